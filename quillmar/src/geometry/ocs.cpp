@@ -22,6 +22,10 @@ Vector3D world_to_ocs(const Matrix3& basis, const Vector3D& v) {
   return {basis.column(0).dot(v), basis.column(1).dot(v), basis.column(2).dot(v)};
 }
 
+Vector3D world_offset_to_ocs(const Vector3D& offset, const Vector3D& normal) {
+  return world_to_ocs(compute_ocs_basis(normal), offset);
+}
+
 OcsFrames ocs_frames_for_transform(const Vector3D& old_normal, const Vector3D& new_normal) {
   const Matrix3 old_basis = compute_ocs_basis(old_normal);
   const Matrix3 new_basis = compute_ocs_basis(new_normal);

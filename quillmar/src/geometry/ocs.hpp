@@ -16,6 +16,8 @@ Matrix3 compute_ocs_basis(const Vector3D& normal);
 Vector3D ocs_to_world(const Matrix3& basis, const Vector3D& p);
 // (X·v, Y·v, N·v): a world point or vector in OCS coordinates.
 Vector3D world_to_ocs(const Matrix3& basis, const Vector3D& v);
+// A world offset expressed in the OCS of `normal`: how OCS entities translate.
+Vector3D world_offset_to_ocs(const Vector3D& offset, const Vector3D& normal);
 
 // The two frames an OCS entity's transform needs: old OCS to world, and world to the new OCS.
 struct OcsFrames {
