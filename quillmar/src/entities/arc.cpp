@@ -13,9 +13,13 @@ void Arc::translate(const Vector3D& offset) { center += world_offset_to_ocs(offs
 
 void Arc::transform(const Matrix4& m) {
   const Matrix3 basis = compute_ocs_basis(normal);
+  // Each point is mapped to world, then through m with its own w.
   const auto mapped = [&](const Vector3D& ocs_point) { return m.transform_point(ocs_to_world(basis, ocs_point)); };
-  const Vector3D qa = mapped({center.x + radius * std::cos(start_angle), center.y + radius * std::sin(start_angle), center.z});
-  const Vector3D qb = mapped({center.x + radius * std::cos(end_angle), center.y + radius * std::sin(end_angle), center.z});
+  const auto on_circle = [&](double angle) {
+    return mapped({center.x + radius * std::cos(angle), center.y + radius * std::sin(angle), center.z});
+  };
+  const Vector3D qa = on_circle(start_angle);
+  const Vector3D qb = on_circle(end_angle);
   const Vector3D qc = mapped(center);
 
   const Vector3D new_normal = m.transform_normal(normal);

@@ -185,7 +185,8 @@ TEST(Entity, DerivedSlotsOnAPoint) {
       {"mirror_z", {1, 2, 3}, [](Entity& e) { e.mirror_z(); }, {1, 2, -3}},
       {"mirror about a vertical line is no change", {1, 2, 3},
        [](Entity& e) { e.mirror_about_line({5, 5, 0}, {5, 5, 9}); }, {1, 2, 3}},
-      {"mirror about the line y = x", {1, 2, 3}, [](Entity& e) { e.mirror_about_line({0, 0, 0}, {1, 1, 0}); }, {2, 1, 3}},
+      {"mirror about the line y = x", {1, 2, 3}, [](Entity& e) { e.mirror_about_line({0, 0, 0}, {1, 1, 0}); },
+       {2, 1, 3}},
       {"mirror about the plane z = 1", {1, 2, 3}, [](Entity& e) { e.mirror_about_plane({0, 0, 1}, {0, 0, 5}); },
        {1, 2, -1}},
   };

@@ -73,7 +73,8 @@ TEST(BoundingBox, OcsBoxToWorld) {
   // A coordinate that is NaN at every corner stays at the infinities; NaN corners yield to the others.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(ocs_box_to_world_box({{nan, 0, 0}, {nan, 1, 0}}, {0, 0, -1}), (BoundingBox{{inf, inf, inf}, {-inf, -inf, -inf}}));
+  EXPECT_EQ(ocs_box_to_world_box({{nan, 0, 0}, {nan, 1, 0}}, {0, 0, -1}),
+            (BoundingBox{{inf, inf, inf}, {-inf, -inf, -inf}}));
   EXPECT_EQ(ocs_box_to_world_box({{nan, 0, 0}, {2, 1, 0}}, {0, 0, -1}), (BoundingBox{{-2, 0, 0}, {-2, 1, 0}}));
 }
 
