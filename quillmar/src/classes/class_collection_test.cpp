@@ -116,7 +116,9 @@ TEST(StandardClasses, NumberedFrom500To759) {
     ASSERT_NE(r, nullptr) << c.dxf;
     EXPECT_EQ(r->class_number, c.number) << c.dxf;
     EXPECT_EQ(r->cpp_class_name, c.cpp) << c.dxf;
-    if (c.app) EXPECT_EQ(r->application_name, c.app) << c.dxf;
+    if (c.app) {
+      EXPECT_EQ(r->application_name, c.app) << c.dxf;
+    }
     EXPECT_EQ(r->proxy_flags, c.proxy) << c.dxf;
     EXPECT_EQ(r->is_entity, c.entity) << c.dxf;
     EXPECT_EQ(r->item_class_id, c.entity ? 0x1F2 : 0x1F3) << c.dxf;
