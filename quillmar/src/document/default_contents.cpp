@@ -2,6 +2,7 @@
 // and all a failsafe read returns when the file cannot be opened.
 
 #include <numbers>
+#include <string>
 
 #include "classes/standard_classes.hpp"
 #include "document/document.hpp"
@@ -21,6 +22,13 @@ constexpr Handle kAppidControl = 9;
 constexpr Handle kDimstyleControl = 0xA;
 constexpr Handle kVpEntityHeaderControl = 0xB;
 constexpr Handle kNamedObjectsDictionary = 0xC;
+
+template <class E>
+E named(std::string name) {
+  E entry;
+  entry.name = std::move(name);
+  return entry;
+}
 
 // The "Standard" dimension style. Its colours hold no colour at all (kind 0xFF).
 DimStyle standard_dim_style(Handle handle, Handle text_style_handle) {
@@ -112,36 +120,24 @@ void Document::add_default_contents() {
   header.vp_entity_header_control_handle = vp_entity_headers.control_handle = kVpEntityHeaderControl;
   header.named_objects_dictionary_handle = kNamedObjectsDictionary;
 
-  // 2. Table entries. A refused duplicate cannot happen on a bare drawing; the result is
-  // dropped as the builder drops it.
-  Layer layer0;
-  layer0.name = "0";
+  // 2. Table entries, each with the next handle. A refused duplicate cannot happen on a bare
+  // drawing; the result is dropped as the builder drops it.
+  auto add_entry = [this](auto& table, auto entry) {
+    const Handle handle = entry.handle = allocate_handle();
+    (void)table.add(std::move(entry));
+    return handle;
+  };
+  Layer layer0 = named<Layer>("0");
   layer0.linetype = "Continuous";
-  layer0.handle = header.clayer = allocate_handle();
-  (void)layers.add(std::move(layer0));
-
-  LineType continuous;
-  continuous.name = "Continuous";
+  header.clayer = add_entry(layers, std::move(layer0));
+  LineType continuous = named<LineType>("Continuous");
   continuous.description = "Solid line";
-  continuous.handle = header.continuous_linetype_handle = allocate_handle();
-  (void)line_types.add(std::move(continuous));
-
-  LineType by_layer;
-  by_layer.name = "ByLayer";
-  by_layer.handle = header.bylayer_linetype_handle = header.celtype = allocate_handle();
-  (void)line_types.add(std::move(by_layer));
-
-  LineType by_block;
-  by_block.name = "ByBlock";
-  by_block.handle = header.byblock_linetype_handle = allocate_handle();
-  (void)line_types.add(std::move(by_block));
-
-  TextStyle standard_text;
-  standard_text.name = "Standard";
+  header.continuous_linetype_handle = add_entry(line_types, std::move(continuous));
+  header.bylayer_linetype_handle = header.celtype = add_entry(line_types, named<LineType>("ByLayer"));
+  header.byblock_linetype_handle = add_entry(line_types, named<LineType>("ByBlock"));
+  TextStyle standard_text = named<TextStyle>("Standard");
   standard_text.font_file = "txt";
-  standard_text.handle = header.textstyle = allocate_handle();
-  const Handle text_style_handle = standard_text.handle;
-  (void)text_styles.add(std::move(standard_text));
+  const Handle text_style_handle = header.textstyle = add_entry(text_styles, std::move(standard_text));
 
   // A block record takes three handles: itself, its BLOCK and its ENDBLK entity.
   const Handle model_space = header.model_space_block_handle = allocate_handles(3);
@@ -154,17 +150,8 @@ void Document::add_default_contents() {
   header.dimtxsty = text_style_handle;
   header.dimltype = header.dimltex1 = header.dimltex2 = header.byblock_linetype_handle;
 
-  for (const char* name : {"ACAD", "AcadAnnotative", "AcCmTransparency"}) {
-    AppId app;
-    app.name = name;
-    app.handle = allocate_handle();
-    (void)app_ids.add(std::move(app));
-  }
-
-  VPort active;
-  active.name = "*Active";
-  active.handle = allocate_handle();
-  (void)vports.add(std::move(active));
+  for (const char* name : {"ACAD", "AcadAnnotative", "AcCmTransparency"}) add_entry(app_ids, named<AppId>(name));
+  add_entry(vports, named<VPort>("*Active"));
 
   // 3. Sixteen handles for the dictionaries, styles, layouts and the plot style placeholder.
   const Handle h = allocate_handles(16);
