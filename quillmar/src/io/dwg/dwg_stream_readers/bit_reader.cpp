@@ -15,6 +15,15 @@ const SharedBytes& empty_bytes() {
 
 void remove_nul_characters(std::string& text) { std::erase(text, '\0'); }
 
+// The generation of a version without building an error for Unknown, which reads like R13.
+StreamReaderKind generation_of(DwgVersion version) {
+  if (version >= DwgVersion::AC1024) return StreamReaderKind::AC24;
+  if (version == DwgVersion::AC1021) return StreamReaderKind::AC21;
+  if (version == DwgVersion::AC1018) return StreamReaderKind::AC18;
+  if (version == DwgVersion::AC1015) return StreamReaderKind::AC15;
+  return StreamReaderKind::AC12;
+}
+
 }  // namespace
 
 SharedBytes make_shared_bytes(std::vector<std::uint8_t> bytes) {
@@ -52,7 +61,7 @@ BitReader::BitReader(SharedBytes data, DwgVersion version, TextEncoding encoding
       length_(data_->size()),
       encoding_(encoding),
       version_(version),
-      kind_(stream_reader_kind_for_version(version).value_or(StreamReaderKind::AC12)) {}
+      kind_(generation_of(version)) {}
 
 BitReader BitReader::from_bytes(std::span<const std::uint8_t> bytes, DwgVersion version, TextEncoding encoding) {
   return BitReader(make_shared_bytes(bytes), version, encoding);
