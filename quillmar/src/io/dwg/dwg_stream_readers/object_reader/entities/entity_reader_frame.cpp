@@ -1,0 +1,62 @@
+#include "io/dwg/dwg_stream_readers/object_reader/entities/entity_reader_frame.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace quillmar {
+
+std::size_t clamp_entity_count(std::int64_t count) {
+  if (count <= 0) return 0;
+  return static_cast<std::size_t>(std::min(count, kMaxEntityListCount));
+}
+
+std::size_t items_in_data(const BitReader& reader, std::size_t count, std::uint64_t min_bits) {
+  if (reader.is_count_plausible(count, min_bits)) return count;
+  // Item k starts at least k * min_bits on; it starts inside the data only for
+  // k < ceil(remaining / min_bits).
+  const std::uint64_t step = std::max<std::uint64_t>(min_bits, 1);
+  const std::uint64_t remaining = reader.remaining_bits();
+  return static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining / step + (remaining % step != 0)));
+}
+
+void skip_to_end(BitReader& reader) { reader.set_bit_position(reader.bit_length()); }
+
+Handle read_handle_from_handle_stream(RecordStreams& streams) { return streams.read_handle_reference(); }
+
+namespace {
+
+const std::string* find_name(const HandleMap<std::string>& names, Handle handle) {
+  const auto it = names.find(handle);
+  return it == names.end() ? nullptr : &it->second;
+}
+
+bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+std::string NameLookups::block_name(Handle handle) const {
+  if (const std::string* name = find_name(block_names, handle)) return *name;
+  return "*U" + std::to_string(handle);
+}
+
+std::string NameLookups::text_style_name(Handle handle) const {
+  if (const std::string* name = find_name(text_style_names, handle)) return *name;
+  return "Standard";
+}
+
+std::string NameLookups::dimension_style_name(Handle handle) const {
+  if (const std::string* name = find_name(dim_style_names, handle)) return *name;
+  return "Standard";
+}
+
+const ClassRecord* is_viewrep_block_reference(const ClassRecord* record) {
+  if (record == nullptr) return nullptr;
+  return equals_ascii_ignoring_case(record->dxf_name, "ACDBVIEWREPBLOCKREFERENCE") ? record : nullptr;
+}
+
+}  // namespace quillmar
