@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "entity_record.hpp"
-#include "mtext_record_writer.hpp"
+#include "text_record_writers.hpp"
 
 namespace quillmar {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entity_record.hpp"
+#include "text_record_writers.hpp"
 
 namespace quillmar {
 namespace {
@@ -16,32 +17,9 @@ using testing_support::entity_writer;
 using testing_support::kAllDwgVersions;
 using testing_support::kind_of;
 using testing_support::open_entity_record;
+using testing_support::write_text_data;
 
 constexpr double kSentinel = 4321.25;
-
-// The text body in the version's form; from R2000 `flags` leaves out the values it marks.
-void write_text_data(BitWriter& w, const TextData& d, std::uint8_t flags = 0) {
-  const double elevation = d.insertion_point.z;
-  if (w.version() <= DwgVersion::AC1014) {
-    w.bd(elevation).rd(d.insertion_point.x).rd(d.insertion_point.y).rd(d.alignment_point.x).rd(d.alignment_point.y);
-    w.bd3(d.normal).bd(d.thickness).bd(d.oblique_angle).bd(d.rotation).bd(d.height).bd(d.width_factor);
-    w.text(d.value).bs(d.generation_flags).bs(d.horizontal_alignment).bs(d.vertical_alignment);
-    return;
-  }
-  w.rc(flags);
-  if (!(flags & 0x01)) w.rd(elevation);
-  w.rd(d.insertion_point.x).rd(d.insertion_point.y);
-  if (!(flags & 0x02)) w.dd(d.alignment_point.x, d.insertion_point.x).dd(d.alignment_point.y, d.insertion_point.y);
-  w.be(d.normal).bt(d.thickness);
-  if (!(flags & 0x04)) w.rd(d.oblique_angle);
-  if (!(flags & 0x08)) w.rd(d.rotation);
-  w.rd(d.height);
-  if (!(flags & 0x10)) w.rd(d.width_factor);
-  w.text(d.value);
-  if (!(flags & 0x20)) w.bs(d.generation_flags);
-  if (!(flags & 0x40)) w.bs(d.horizontal_alignment);
-  if (!(flags & 0x80)) w.bs(d.vertical_alignment);
-}
 
 TextData sample_text() {
   TextData d;

@@ -1,8 +1,31 @@
-#include "mtext_record_writer.hpp"
+#include "text_record_writers.hpp"
 
 namespace testing_support {
 
 using quillmar::DwgVersion;
+
+void write_text_data(BitWriter& w, const quillmar::TextData& d, std::uint8_t flags) {
+  const double elevation = d.insertion_point.z;
+  if (w.version() <= DwgVersion::AC1014) {
+    w.bd(elevation).rd(d.insertion_point.x).rd(d.insertion_point.y).rd(d.alignment_point.x).rd(d.alignment_point.y);
+    w.bd3(d.normal).bd(d.thickness).bd(d.oblique_angle).bd(d.rotation).bd(d.height).bd(d.width_factor);
+    w.text(d.value).bs(d.generation_flags).bs(d.horizontal_alignment).bs(d.vertical_alignment);
+    return;
+  }
+  w.rc(flags);
+  if (!(flags & 0x01)) w.rd(elevation);
+  w.rd(d.insertion_point.x).rd(d.insertion_point.y);
+  if (!(flags & 0x02)) w.dd(d.alignment_point.x, d.insertion_point.x).dd(d.alignment_point.y, d.insertion_point.y);
+  w.be(d.normal).bt(d.thickness);
+  if (!(flags & 0x04)) w.rd(d.oblique_angle);
+  if (!(flags & 0x08)) w.rd(d.rotation);
+  w.rd(d.height);
+  if (!(flags & 0x10)) w.rd(d.width_factor);
+  w.text(d.value);
+  if (!(flags & 0x20)) w.bs(d.generation_flags);
+  if (!(flags & 0x40)) w.bs(d.horizontal_alignment);
+  if (!(flags & 0x80)) w.bs(d.vertical_alignment);
+}
 
 void write_mtext_tail(BitWriter& w, const quillmar::MTextData& d, bool background_for_flag_0x10,
                       std::optional<std::int32_t> column_count) {
@@ -32,6 +55,15 @@ void write_mtext(BitWriter& w, const quillmar::MTextData& d, std::optional<std::
   w.text(d.contents).handle(5, d.style_handle);
   if (v >= DwgVersion::AC1015) w.bs(d.line_spacing_style).bd(d.line_spacing_factor).b(d.reserved_bit != 0);
   if (v >= DwgVersion::AC1018) write_mtext_tail(w, d, v == DwgVersion::AC1032, column_count);
+}
+
+void write_embedded_mtext(BitWriter& w, const quillmar::MTextData& d) {
+  w.bb(0).handle(5, 0x5A).bl(0).b(false).b(false).bs(0).bd(1.0).bits(0x1ABCD, 17).bs(0).rc(0).handle(5, 0x5B);
+  w.bd3(d.insertion_point).bd3(d.normal).bd3(d.x_axis_direction).bd(d.rect_width).bd(d.rect_height).bd(d.text_height);
+  w.bs(d.attachment).bs(d.drawing_direction).bd(d.extents_height).bd(d.extents_width);
+  w.text(d.contents).handle(5, d.style_handle);
+  w.bs(d.line_spacing_style).bd(d.line_spacing_factor).b(d.reserved_bit != 0);
+  write_mtext_tail(w, d, true);
 }
 
 }  // namespace testing_support
