@@ -4,6 +4,24 @@ namespace testing_support {
 
 using quillmar::DwgVersion;
 
+quillmar::TextData sample_text_data() {
+  quillmar::TextData d;
+  d.value = "Sample 42";
+  d.insertion_point = {1.5, 2.5, 5};
+  d.alignment_point = {3.5, 2.5, 5};
+  d.normal = {0.6, 0, 0.8};
+  d.thickness = 0.25;
+  d.oblique_angle = 0.1;
+  d.rotation = 0.7;
+  d.height = 2.5;
+  d.width_factor = 0.8;
+  d.generation_flags = 2;
+  d.horizontal_alignment = 1;
+  d.vertical_alignment = 3;
+  d.style_handle = 0x12;
+  return d;
+}
+
 void write_text_data(BitWriter& w, const quillmar::TextData& d, std::uint8_t flags) {
   const double elevation = d.insertion_point.z;
   if (w.version() <= DwgVersion::AC1014) {

@@ -10,6 +10,12 @@
 
 namespace testing_support {
 
+// A text body with every value away from its default: value "Sample 42", insertion point
+// (1.5, 2.5, 5), alignment point (3.5, 2.5, 5), normal (0.6, 0, 0.8), thickness 0.25, oblique
+// angle 0.1, rotation 0.7, height 2.5, width factor 0.8, generation flags 2, horizontal alignment
+// 1, vertical alignment 3, style handle 0x12.
+quillmar::TextData sample_text_data();
+
 // The text body in the version's form (the elevation is the insertion point's z); from R2000
 // `flags` leaves out the values it marks.
 void write_text_data(BitWriter& w, const quillmar::TextData& d, std::uint8_t flags = 0);

@@ -19,24 +19,6 @@ using testing_support::open_entity_record;
 
 constexpr double kSentinel = 4321.25;
 
-TextData sample_body() {
-  TextData d;
-  d.value = "value";
-  d.insertion_point = {1.5, 2.5, 5};
-  d.alignment_point = {3.5, 2.5, 5};
-  d.normal = {0.6, 0, 0.8};
-  d.thickness = 0.25;
-  d.oblique_angle = 0.1;
-  d.rotation = 0.7;
-  d.height = 2.5;
-  d.width_factor = 0.8;
-  d.generation_flags = 4;
-  d.horizontal_alignment = 2;
-  d.vertical_alignment = 1;
-  d.style_handle = 0x12;
-  return d;
-}
-
 MTextData sample_multiline() {
   MTextData d;
   d.contents = "first\\Psecond";
@@ -88,7 +70,7 @@ void write_attribute(BitWriter& w, const AttributeRecord& r, bool is_definition,
 // A record of version v holding what that version stores.
 AttributeRecord sample_attribute(DwgVersion v, bool is_definition) {
   AttributeRecord r;
-  r.text = sample_body();
+  r.text = testing_support::sample_text_data();
   r.tag = "PART_NO";
   if (is_definition) r.prompt = "Part number?";
   r.field_length = 12;
@@ -127,11 +109,11 @@ TEST(AttributeReadersTest, MultiLineAttributesOfR2018) {
     std::string value;
   };
   const std::vector<Case> cases = {
-      {"type 0", 0, "", 0, false, "value"},
-      {"type 1", 1, "", 0, false, "value"},
+      {"type 0", 0, "", 0, false, "Sample 42"},
+      {"type 1", 1, "", 0, false, "Sample 42"},
       {"type 2 takes the multi-line contents", 2, "first\\Psecond", 0, true, "first\\Psecond"},
       {"type 4 with annotative data", 4, "a\\Pb", 7, true, "a\\Pb"},
-      {"type 2 with empty contents keeps the value", 2, "", 300, true, "value"},
+      {"type 2 with empty contents keeps the value", 2, "", 300, true, "Sample 42"},
   };
   for (const bool is_definition : {false, true}) {
     for (const Case& c : cases) {
@@ -209,9 +191,9 @@ TEST(AttributeReadersTest, BuildTheEntities) {
   EXPECT_EQ(a.width_factor, 0.8);
   EXPECT_EQ(a.oblique_angle, 0.1);
   EXPECT_EQ(a.normal, (Vector3D{0.6, 0, 0.8}));
-  EXPECT_EQ(a.horizontal_alignment, 2);
-  EXPECT_EQ(a.vertical_alignment, 1);
-  EXPECT_EQ(a.generation_flags, 4);
+  EXPECT_EQ(a.horizontal_alignment, 1);
+  EXPECT_EQ(a.vertical_alignment, 3);
+  EXPECT_EQ(a.generation_flags, 2);
   EXPECT_EQ(a.field_length, 12);
   EXPECT_TRUE(a.invisible);
   EXPECT_TRUE(a.preset);

@@ -21,30 +21,14 @@ using testing_support::write_text_data;
 
 constexpr double kSentinel = 4321.25;
 
-TextData sample_text() {
-  TextData d;
-  d.value = "Gr\xC3\xBC\xC3\x9F" "e 42";  // non-ASCII: decoded as the version stores texts
-  d.insertion_point = {1.5, 2.5, 5};
-  d.alignment_point = {3.5, 2.5, 5};
-  d.normal = {0.6, 0, 0.8};
-  d.thickness = 0.25;
-  d.oblique_angle = 0.1;
-  d.rotation = 0.7;
-  d.height = 2.5;
-  d.width_factor = 0.8;
-  d.generation_flags = 2;
-  d.horizontal_alignment = 1;
-  d.vertical_alignment = 3;
-  d.style_handle = 0x12;
-  return d;
-}
+TextData sample_text() { return testing_support::sample_text_data(); }
 
 TEST(TextReaderTest, TextInEveryVersion) {
   for (const DwgVersion v : kAllDwgVersions) {
     SCOPED_TRACE(version_name(v));
     TextData d = sample_text();
-    // Before R2007 a text is stored in the drawing's code page: keep it ASCII there.
-    if (v < DwgVersion::AC1021) d.value = "Grosse 42";
+    // From R2007 texts are Unicode; before, they are in the drawing's code page.
+    if (v >= DwgVersion::AC1021) d.value = "Gr\xC3\xBC\xC3\x9F" "e 42";
     BitWriter w = entity_writer(v);
     write_text_data(w, d);
     w.bd(kSentinel).handle(5, 0x12).handle(5, 0x77);
