@@ -78,6 +78,8 @@ class Decoder {
   Decoder(std::span<const std::uint8_t> src, std::size_t end, std::span<std::uint8_t> out)
       : src_(src), e_(end), out_(out) {}
 
+  std::size_t produced() const { return o_; }
+
   void run(std::size_t start) {
     if (start >= e_ || e_ - start <= 1) return;
     std::uint8_t op = src_[start];
@@ -233,23 +235,23 @@ bool copy_ac21_literals(std::span<const std::uint8_t> source, std::size_t source
   return true;
 }
 
-void decompress_ac21_into(std::span<const std::uint8_t> source, std::size_t start, std::size_t compressed_length,
-                          std::span<std::uint8_t> output) {
-  if (start >= source.size()) return;
+std::size_t decompress_ac21_into(std::span<const std::uint8_t> source, std::size_t start,
+                                 std::size_t compressed_length, std::span<std::uint8_t> output) {
+  if (start >= source.size()) return 0;
   // The compressed range cannot reach past the source.
   std::size_t end = start + std::min(compressed_length, source.size() - start);
-  Decoder(source, end, output).run(start);
+  Decoder decoder(source, end, output);
+  decoder.run(start);
+  return decoder.produced();
 }
 
-void decompress_ac21(std::span<const std::uint8_t> source, std::size_t start, std::size_t compressed_length,
-                     std::span<std::uint8_t> output) {
-  if (output.size() >= 32) {
-    decompress_ac21_into(source, start, compressed_length, output);
-    return;
-  }
+std::size_t decompress_ac21(std::span<const std::uint8_t> source, std::size_t start, std::size_t compressed_length,
+                            std::span<std::uint8_t> output) {
+  if (output.size() >= 32) return decompress_ac21_into(source, start, compressed_length, output);
   std::array<std::uint8_t, 32> scratch{};
-  decompress_ac21_into(source, start, compressed_length, scratch);
+  std::size_t produced = decompress_ac21_into(source, start, compressed_length, scratch);
   std::copy_n(scratch.begin(), output.size(), output.begin());
+  return produced;
 }
 
 }  // namespace quillmar

@@ -11,13 +11,15 @@ namespace quillmar {
 // byte. The output is supplied zero-filled; bytes no literal or match writes keep their value.
 // Decoding never reads outside `source` nor writes outside `output`: a run or match that
 // crosses the end of the output is cut there, one that needs source bytes past its end stops
-// the decoding. Pure; safe to run on many pages at once.
-void decompress_ac21_into(std::span<const std::uint8_t> source, std::size_t start, std::size_t compressed_length,
+// the decoding. Returns the output length the opcodes described (which may exceed the output),
+// so a caller can tell whether a page filled its declared size. Pure; safe to run on many
+// pages at once.
+std::size_t decompress_ac21_into(std::span<const std::uint8_t> source, std::size_t start, std::size_t compressed_length,
                           std::span<std::uint8_t> output);
 
 // The same for outputs of any length: one shorter than 32 bytes is decoded through a 32-byte
 // scratch buffer whose first bytes are then copied.
-void decompress_ac21(std::span<const std::uint8_t> source, std::size_t start, std::size_t compressed_length,
+std::size_t decompress_ac21(std::span<const std::uint8_t> source, std::size_t start, std::size_t compressed_length,
                      std::span<std::uint8_t> output);
 
 // Copies a literal run of 1 to 31 bytes from source[source_position] in the format's byte
