@@ -81,10 +81,19 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_system_page(DwgReader& reader, st
   if (page_offset < 0) {
     return fail(DwgError::invalid_file_format(format("Invalid AC1021 system page offset: {}", page_offset)));
   }
-  // Coded bytes past the end of the file read as zeros: only what lies inside is used.
+  // A page cut by the end of the file fails a strict read; a failsafe read takes the missing
+  // coded bytes as zeros and says so.
   const std::uint64_t size = reader.data.size();
   const std::uint64_t at = static_cast<std::uint64_t>(page_offset) + kAc21PagedAreaOffset;
   const std::uint64_t available = at < size ? size - at : 0;
+  if (available < geometry->data_extent) {
+    if (!reader.failsafe) {
+      reader.position = size;
+      return fail(DwgError::end_of_data());
+    }
+    reader.notifications.error(format(
+        "Failsafe: system page at {:#X} lies past the end of the file; its missing bytes read as zeros", at));
+  }
   std::span<const std::uint8_t> coded;
   if (available > 0) coded = std::span(reader.data).subspan(at, std::min(available, geometry->data_extent));
   reader.position = std::min(size, at + std::min(available, geometry->buffer_size));

@@ -23,9 +23,10 @@ inline constexpr std::size_t kAc21HeaderDataStart = 32;
 // The 34 words of the header data; fewer than 272 bytes fail with InvalidFileFormat.
 DwgResult<Ac21HeaderMetadata> parse_ac21_header_metadata(std::span<const std::uint8_t> buffer);
 
-// Reads and decodes a system page (k = 239) that lies at `page_offset` + 0x480. Coded bytes
-// past the end of the file read as zeros. A geometry out of range, a size over the page
-// bound or a negative offset fail with InvalidFileFormat.
+// Reads and decodes a system page (k = 239) that lies at `page_offset` + 0x480. A page cut by
+// the end of the file fails with the end-of-data error, except in failsafe mode, where the
+// missing bytes read as zeros (with an Error notification). A geometry out of range, a size
+// over the page bound or a negative offset fail with InvalidFileFormat.
 DwgResult<std::vector<std::uint8_t>> read_ac21_system_page(DwgReader& reader, std::int64_t page_offset,
                                                            std::uint64_t compressed_size,
                                                            std::uint64_t decompressed_size, std::uint64_t factor);

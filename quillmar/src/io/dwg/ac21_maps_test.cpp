@@ -141,20 +141,33 @@ TEST(Ac21Maps, PageMapFailures) {
   }
 }
 
-TEST(Ac21Maps, SystemPagePastTheEndReadsZeros) {
+TEST(Ac21Maps, SystemPagePastTheEndOfTheFile) {
   Ac21File f;
   Bytes data = page_map_data({{0x100, 1}, {0x100, 2}, {0x100, 3}});
   f.page_map_at(0, data);
   Bytes file = f.file.take();
   file.resize(kAc21PagedAreaOffset + 20);  // the first codeword column holds bytes 0, 239, ...
+  DwgReader strict;
+  strict.data = file;
+  EXPECT_EQ(read_ac21_system_page(strict, 0, data.size(), data.size(), 1).error().message(),
+            "IO error: failed to fill whole buffer");
   DwgReader r;
   r.data = file;
+  r.failsafe = true;
   auto page = read_ac21_system_page(r, 0, data.size(), data.size(), 1);
   ASSERT_TRUE(page.has_value());
   ASSERT_EQ(page->size(), data.size());
   EXPECT_TRUE(std::equal(page->begin(), page->begin() + 20, data.begin()));
   EXPECT_TRUE(std::all_of(page->begin() + 20, page->end(), [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(r.position, r.data.size());
+  EXPECT_EQ(last_note(r), "Failsafe: system page at 0x480 lies past the end of the file; its missing bytes read as zeros");
+  // Parity bytes missing at the end cost nothing: the data bytes are all there.
+  Ac21File g;
+  g.page_map_at(0, data);
+  DwgReader p;
+  p.data = g.file.take();
+  p.data.resize(kAc21PagedAreaOffset + data.size());
+  EXPECT_EQ(read_ac21_system_page(p, 0, data.size(), data.size(), 1).value(), data);
 }
 
 void descriptor(ByteBuilder& b, const Bytes& name, std::int64_t name_length, std::int64_t page_count,
