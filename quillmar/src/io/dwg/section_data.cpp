@@ -44,13 +44,15 @@ class SectionTimer {
 // Batches of two pages a thread keep every worker busy while bounding the bytes in flight.
 std::size_t batch_size() { return 2 * std::max<std::size_t>(1, parallel::thread_count()); }
 
-// The most bytes a section may have: what its distinct pages can hold, and a hard cap.
+// The most bytes a section may have: what its distinct pages can hold (at least one page's
+// worth: real files declare a few bytes for sections without pages), and a hard cap.
 std::uint64_t section_limit(const SectionDescriptor& s, std::int64_t page_bound) {
   std::vector<std::int64_t> ids;
   ids.reserve(s.pages.size());
   for (const auto& p : s.pages) ids.push_back(p.page_id);
   std::sort(ids.begin(), ids.end());
-  const auto distinct = static_cast<std::uint64_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
+  const auto distinct =
+      std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::unique(ids.begin(), ids.end()) - ids.begin()));
   const std::uint64_t declared = s.size > 0 ? static_cast<std::uint64_t>(s.size) : 0;
   return std::min({declared, distinct * static_cast<std::uint64_t>(page_bound), kMaxSectionBytes});
 }
@@ -169,9 +171,10 @@ DwgResult<std::vector<std::uint8_t>> read_ac18_section(DwgReader& reader, std::s
       std::memcpy(result.data() + r.start_offset, r.bytes.data(), n);
     }
   }
-  // The section is its declared size, zero-filled where no page wrote, but never more than its
-  // pages can hold.
-  const std::uint64_t size = std::max<std::uint64_t>(result.size(), std::min(limit, pages_hold));
+  // The section is its declared size, zero-filled where no page wrote, but never more than the
+  // pages read can hold (or one page, for a section without pages).
+  const std::uint64_t size =
+      std::max<std::uint64_t>(result.size(), std::min(limit, std::max(pages_hold, static_cast<std::uint64_t>(bound))));
   if (size < declared) {
     reader.notifications.info(
         format("AC18: Section '{}' declares {} bytes, more than its pages hold; cut to {}", name, declared, size));

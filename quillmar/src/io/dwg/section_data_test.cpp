@@ -154,7 +154,7 @@ TEST(SectionData, Ac18FailuresAndSkippedPages) {
   EXPECT_EQ(read_section_data(r, "Skips", f.header).value(), text("abcdefgh"));
   EXPECT_EQ(notes(r), (std::vector<std::string>{"I: AC18: Invalid compressed size 0 for page 2 in section 'Skips'",
                                                 "I: AC18: Invalid compressed size 10000001 for page 3 in section 'Skips'"}));
-  EXPECT_EQ(read_section_data(r, "Stored", f.header).value(), Bytes{});
+  EXPECT_EQ(read_section_data(r, "Stored", f.header).value(), Bytes(8, 0));  // its page skipped
   EXPECT_EQ(notes(r).at(2), "I: AC18: Page 4 in section 'Stored' is over the page size bound 8; skipped");
   EXPECT_EQ(read_section_data(r, "Missing", f.header).error().message(),
             "Parse error: AC18 page 9 not found in page records for section 'Missing'");
@@ -176,13 +176,17 @@ TEST(SectionData, Ac18DeclaredSizesDoNotSizeTheResult) {
   f.page(2, std::uint64_t{1} << 39, ac18_literal(text("ijklmnop")));
   f.section("Huge", std::int64_t{1} << 40, 8, 2, {1, 2});
   f.section("NoPages", 100, 8, 2, {});
+  f.section("Template", 4, 8, 2, {});
   f.section("BadMax", 8, -4, 2, {1});
   DwgReader r = f.reader();
   Bytes expected = text("abcdefgh");
   expected.resize(16, 0);
   EXPECT_EQ(read_section_data(r, "Huge", f.header).value(), expected);
   EXPECT_EQ(notes(r).back(), "I: AC18: Section 'Huge' declares 1099511627776 bytes, more than its pages hold; cut to 16");
-  EXPECT_EQ(read_section_data(r, "NoPages", f.header).value(), Bytes{});
+  EXPECT_EQ(read_section_data(r, "Template", f.header).value(), Bytes(4, 0));
+  // Without pages a section keeps its declared size up to one page, zero-filled.
+  EXPECT_EQ(read_section_data(r, "NoPages", f.header).value(), Bytes(8, 0));
+  EXPECT_EQ(notes(r).back(), "I: AC18: Section 'NoPages' declares 100 bytes, more than its pages hold; cut to 8");
   EXPECT_EQ(read_section_data(r, "BadMax", f.header).value(), Bytes{});
   EXPECT_EQ(notes(r).at(notes(r).size() - 2), "I: AC18: Page 1 in section 'BadMax' is over the page size bound 0; skipped");
 }
