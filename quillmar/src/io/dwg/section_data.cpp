@@ -154,12 +154,14 @@ DwgResult<std::vector<std::uint8_t>> read_ac18_section(DwgReader& reader, std::s
       auto data = cursor.bytes(h.compressed_size);
       reader.position = cursor.position();
       if (!data) return failed(data.error());
-      items.push_back(Ac18PageItem{h.start_offset, *data});
+      // Bytes past the end of the section would be cut at the merge: they are not expanded.
+      const std::uint64_t usable = h.start_offset < limit ? limit - h.start_offset : 0;
+      items.push_back(Ac18PageItem{h.start_offset, *data, static_cast<std::size_t>(std::min<std::uint64_t>(bound, usable))});
       pages_hold += compressed ? static_cast<std::uint64_t>(bound) : h.compressed_size;
     }
     auto results = decode_batch<Ac18PageItem, Ac18PageResult>(
         std::span<const Ac18PageItem>(items), [&](std::span<const Ac18PageItem> in, std::span<Ac18PageResult> out) {
-          decompress_ac18_pages_parallel(in, out, compressed, static_cast<std::size_t>(bound));
+          decompress_ac18_pages_parallel(in, out, compressed);
         });
     if (!results) return failed(results.error());
     // Merged in page order: a later page overwrites an earlier one where they overlap.
@@ -310,11 +312,11 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::s
 }  // namespace
 
 void decompress_ac18_pages_parallel(std::span<const Ac18PageItem> items, std::span<Ac18PageResult> results,
-                                    bool compressed, std::size_t expected_size) {
+                                    bool compressed) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     results[i].start_offset = items[i].start_offset;
     if (compressed) {
-      results[i].bytes = decompress_ac18(items[i].bytes, expected_size);
+      results[i].bytes = decompress_ac18(items[i].bytes, items[i].expected_size);
     } else {
       results[i].bytes.assign(items[i].bytes.begin(), items[i].bytes.end());
     }

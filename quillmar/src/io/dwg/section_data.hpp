@@ -23,10 +23,12 @@ struct DwgReader;
 DwgResult<std::vector<std::uint8_t>> read_section_data(DwgReader& reader, std::string_view name,
                                                        const FileHeader& header);
 
-// One R2004-family data page to decode: its place in the section and its bytes in the file.
+// One R2004-family data page to decode: its place in the section, its bytes in the file and
+// how many bytes of it the section can use.
 struct Ac18PageItem {
   std::uint64_t start_offset = 0;
   std::span<const std::uint8_t> bytes;
+  std::size_t expected_size = 0;
 };
 
 struct Ac18PageResult {
@@ -35,9 +37,9 @@ struct Ac18PageResult {
 };
 
 // Decodes a contiguous run of items into the results at the same indices: expanded to at most
-// `expected_size` bytes when `compressed`, else copied.
+// the item's expected size when `compressed`, else copied.
 void decompress_ac18_pages_parallel(std::span<const Ac18PageItem> items, std::span<Ac18PageResult> results,
-                                    bool compressed, std::size_t expected_size);
+                                    bool compressed);
 
 // One R2007 data page to decode.
 struct Ac21PageItem {

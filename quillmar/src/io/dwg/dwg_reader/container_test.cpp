@@ -57,7 +57,9 @@ TEST(Container, EveryFixtureOpensAndEverySectionReads) {
         // R2000 files may keep an empty ObjFreeSpace locator, the one section that cannot be read.
         if (!data && data.error().message() == "Parse error: Section '" + name + "' has zero size") continue;
         ASSERT_TRUE(data.has_value()) << path << " " << name << ": " << data.error().chain();
-        if (const SectionDescriptor* s = find_section(*header, name)) EXPECT_EQ(data->size(), std::uint64_t(s->size));
+        if (const SectionDescriptor* s = find_section(*header, name)) {
+          EXPECT_EQ(data->size(), std::uint64_t(s->size));
+        }
       }
       const auto& notes = r.notifications.notifications();
       EXPECT_TRUE(std::none_of(notes.begin(), notes.end(),
