@@ -21,6 +21,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+DwgReader reader_of(const Bytes& data, bool failsafe) {
+  DwgReader r;
+  r.data = data;
+  r.failsafe = failsafe;
+  return r;
+}
+
 std::vector<std::string> notes(const DwgReader& r) {
   std::vector<std::string> out;
   for (const auto& n : r.notifications.notifications()) {
@@ -104,12 +111,7 @@ struct Ac18File {
     header.sections.push_back(s);
     return header.sections.back();
   }
-  DwgReader reader(bool failsafe = false) {
-    DwgReader r;
-    r.data = file.data();
-    r.failsafe = failsafe;
-    return r;
-  }
+  DwgReader reader(bool failsafe = false) { return reader_of(file.data(), failsafe); }
 };
 
 TEST(SectionData, Ac18PagesPlacedAtTheirStartOffsets) {
@@ -219,12 +221,7 @@ struct Ac21File {
     s.pages = std::move(pages);
     header.sections.push_back(s);
   }
-  DwgReader reader(bool failsafe) {
-    DwgReader r;
-    r.data = file.data();
-    r.failsafe = failsafe;
-    return r;
-  }
+  DwgReader reader(bool failsafe) { return reader_of(file.data(), failsafe); }
 };
 
 TEST(SectionData, Ac21PagesLaidEndToEnd) {
@@ -318,9 +315,7 @@ TEST(SectionData, Ac21PagesPastTheEndOfTheFile) {
   Bytes file = f.file.take();
   file.resize(file.size() - 255 + 3);  // only the first 3 data bytes of page 2 remain
   for (bool failsafe : {false, true}) {
-    DwgReader r;
-    r.data = file;
-    r.failsafe = failsafe;
+    DwgReader r = reader_of(file, failsafe);
     auto coded = read_section_data(r, "Coded", f.header);
     auto neg = read_section_data(r, "Negative", f.header);
     if (!failsafe) {

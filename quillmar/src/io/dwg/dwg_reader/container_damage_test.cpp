@@ -104,12 +104,21 @@ TEST(ContainerDamage, FlippedBytes) {
     const Bytes full = testing_support::read_file(root / "dwg" / file);
     ASSERT_FALSE(full.empty()) << file;
     std::mt19937 rng(static_cast<std::uint32_t>(full.size()));
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 150; ++round) {
       Bytes damaged = full;
-      // Half the flips hit the headers and maps region at the start, half anywhere.
-      const std::size_t span = round % 2 == 0 ? std::min<std::size_t>(full.size(), 0x500) : full.size();
-      const std::size_t at = rng() % span;
-      damaged[at] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+      // A third of the flips hit the fixed headers at the start, a third the end of the file
+      // (where the paged layouts keep their maps), a third anywhere; one to three bytes each.
+      const std::size_t head = std::min<std::size_t>(full.size(), 0x500);
+      const std::size_t tail = std::min<std::size_t>(full.size(), 0x2000);
+      std::size_t at = 0;
+      for (int n = 0; n <= round % 3; ++n) {
+        switch (round % 3) {
+          case 0: at = rng() % head; break;
+          case 1: at = full.size() - 1 - rng() % tail; break;
+          default: at = rng() % full.size(); break;
+        }
+        damaged[at] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+      }
       SCOPED_TRACE(std::string(file) + " flipped at " + std::to_string(at));
       for (bool failsafe : {false, true}) {
         const ReadOutcome outcome = read_all(damaged, failsafe);
