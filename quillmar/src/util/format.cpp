@@ -44,15 +44,15 @@ static void append_arg(std::string& out, const FormatArg& arg, bool hex) {
   }
 }
 
-// A placeholder's spec after "{:": "#X" (hex), "#0<width>X" (hex zero-padded to the width,
+// A placeholder's options after "{:": "#X" (hex), "#0<width>X" (hex zero-padded to the width,
 // "0x" included) or ".<precision>" (fixed decimals). Returns false for anything else.
-struct Spec {
+struct Placeholder {
   bool hex = false;
   std::size_t width = 0;
   int precision = -1;
 };
 
-static bool parse_spec(std::string_view s, Spec& spec) {
+static bool parse_placeholder(std::string_view s, Placeholder& opt) {
   auto digits = [&](std::size_t& at, std::size_t& value) {
     std::size_t start = at;
     while (at < s.size() && s[at] >= '0' && s[at] <= '9') value = value * 10 + (s[at++] - '0');
@@ -63,36 +63,36 @@ static bool parse_spec(std::string_view s, Spec& spec) {
     ++at;
     if (at < s.size() && s[at] == '0') {
       ++at;
-      if (!digits(at, spec.width)) return false;
+      if (!digits(at, opt.width)) return false;
     }
-    spec.hex = at + 1 == s.size() && s[at] == 'X';
-    return spec.hex;
+    opt.hex = at + 1 == s.size() && s[at] == 'X';
+    return opt.hex;
   }
   if (at < s.size() && s[at] == '.') {
     ++at;
     std::size_t p = 0;
     if (!digits(at, p) || at != s.size() || p > 17) return false;
-    spec.precision = static_cast<int>(p);
+    opt.precision = static_cast<int>(p);
     return true;
   }
   return false;
 }
 
-static void append_with_spec(std::string& out, const FormatArg& arg, const Spec& spec) {
-  if (spec.precision >= 0 && arg.kind == FormatArg::Kind::Float && std::isfinite(arg.f)) {
+static void append_with_options(std::string& out, const FormatArg& arg, const Placeholder& opt) {
+  if (opt.precision >= 0 && arg.kind == FormatArg::Kind::Float && std::isfinite(arg.f)) {
     char buf[400];
-    auto result = std::to_chars(buf, buf + sizeof buf, arg.f, std::chars_format::fixed, spec.precision);
+    auto result = std::to_chars(buf, buf + sizeof buf, arg.f, std::chars_format::fixed, opt.precision);
     out.append(buf, result.ptr);
     return;
   }
-  if (spec.hex && spec.width > 2 && arg.kind != FormatArg::Kind::Text && arg.kind != FormatArg::Kind::Float) {
+  if (opt.hex && opt.width > 2 && arg.kind != FormatArg::Kind::Text && arg.kind != FormatArg::Kind::Float) {
     std::string hex = format_hex(arg.kind == FormatArg::Kind::Signed ? static_cast<std::uint64_t>(arg.i) : arg.u);
     out += "0x";
-    if (hex.size() < spec.width) out.append(spec.width - hex.size(), '0');
+    if (hex.size() < opt.width) out.append(opt.width - hex.size(), '0');
     out.append(hex, 2);
     return;
   }
-  append_arg(out, arg, spec.hex);
+  append_arg(out, arg, opt.hex);
 }
 
 std::string format_impl(std::string_view tmpl, const FormatArg* args, std::size_t count) {
@@ -107,9 +107,9 @@ std::string format_impl(std::string_view tmpl, const FormatArg* args, std::size_
         continue;
       }
       std::size_t close = tmpl.find('}', i);
-      Spec spec;
-      if (tmpl[i + 1] == ':' && close != std::string_view::npos && parse_spec(tmpl.substr(i + 2, close - i - 2), spec)) {
-        append_with_spec(out, args[next++], spec);
+      Placeholder opt;
+      if (tmpl[i + 1] == ':' && close != std::string_view::npos && parse_placeholder(tmpl.substr(i + 2, close - i - 2), opt)) {
+        append_with_options(out, args[next++], opt);
         i = close;
         continue;
       }
