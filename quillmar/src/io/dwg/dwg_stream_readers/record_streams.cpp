@@ -1,0 +1,51 @@
+#include "io/dwg/dwg_stream_readers/record_streams.hpp"
+
+#include <algorithm>
+
+namespace quillmar {
+
+Handle RecordStreams::read_handle_reference() {
+  return (handles ? *handles : main).read_handle_reference(own_handle);
+}
+
+std::string RecordStreams::read_text() { return text_reader().read_text(); }
+
+bool RecordStreams::read_string_stream_bit() {
+  if (!text || text->string_stream_position() < 0) return false;
+  const std::int64_t position = text->string_stream_position();
+  text->set_string_stream_position(position + 1);
+  return text->bit_at(position);
+}
+
+std::uint64_t RecordStreams::bytes_left_in_data() const {
+  const std::int64_t end = data_end >= 1 ? data_end : handle_stream_start;
+  const std::int64_t position = main.bit_position();
+  if (end <= position) return 0;
+  return static_cast<std::uint64_t>(end - position) / 8;
+}
+
+void RecordStreams::set_handle_stream_start(std::int64_t bit) {
+  const std::int64_t limit = main.bit_length();
+  const std::int64_t start = std::min(bit, limit);
+  handle_stream_start = start;
+  if (handles) handles->set_bit_position(start);  // a negative start leaves it exhausted
+  if (!text) data_end = start;
+}
+
+std::vector<std::uint8_t> copy_shared_bytes(const SharedBytes& buffer, std::size_t n) {
+  if (!buffer) return {};
+  const std::size_t count = std::min(n, buffer->size());
+  return std::vector<std::uint8_t>(buffer->begin(), buffer->begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+std::uint8_t BitCursor::read_raw_char() {
+  const std::uint64_t byte = bit_position >> 3;
+  const unsigned shift = static_cast<unsigned>(bit_position & 7);
+  auto at = [this](std::uint64_t index) -> unsigned { return index < data.size() ? data[index] : 0u; };
+  unsigned value = at(byte) << shift;
+  if (shift != 0) value |= at(byte + 1) >> (8 - shift);
+  bit_position += 8;
+  return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace quillmar
