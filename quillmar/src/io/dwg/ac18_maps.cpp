@@ -6,7 +6,7 @@
 #include "io/dwg/decompressor_ac18.hpp"
 #include "io/dwg/dwg_reader/dwg_reader.hpp"
 #include "util/format.hpp"
-#include "util/unicode.hpp"
+#include "io/dxf/text_decoding.hpp"
 
 namespace quillmar {
 namespace {
@@ -114,7 +114,7 @@ DwgResult<void> read_ac18_section_map(DwgReader& reader, FileHeader& header, std
 std::string section_name_from_field(std::span<const std::uint8_t, 64> field) {
   std::size_t n = 0;
   while (n < field.size() && field[n] != 0) ++n;
-  return lossy_utf8(field.first(n));
+  return decode_text(TextEncoding::Utf8, field.first(n));
 }
 
 Ac18DataPageHeader unmask_ac18_data_page_header(std::span<const std::uint8_t, kAc18DataPageHeaderBytes> bytes,

@@ -7,7 +7,7 @@
 #include "io/dwg/dwg_reader/dwg_reader.hpp"
 #include "io/dwg/reed_solomon.hpp"
 #include "util/format.hpp"
-#include "util/unicode.hpp"
+#include "io/dxf/text_decoding.hpp"
 
 namespace quillmar {
 namespace {
@@ -150,7 +150,8 @@ DwgResult<void> read_ac21_section_map(DwgReader& reader, FileHeader& header, con
     if (name_length > 0) {
       // A name reaching past the data ends the map; what was read so far stands.
       if (static_cast<std::uint64_t>(name_length) > map.remaining()) break;
-      std::string name = utf16le_to_utf8(*map.bytes(static_cast<std::uint64_t>(name_length)));
+      auto bytes = *map.bytes(static_cast<std::uint64_t>(name_length));
+      std::string name = decode_utf16le(bytes.first(bytes.size() & ~std::size_t{1}));  // an odd last byte is ignored
       while (!name.empty() && name.back() == '\0') name.pop_back();
       s.name = std::move(name);
     }

@@ -208,6 +208,7 @@ TEST(Ac21Maps, SectionMapDescriptors) {
   descriptor(map, {}, 0, 1);  // read with its page, then dropped
   page_record(map, 21, 10, 10);
   Bytes classes_name = utf16(u"AcDb:Classes");
+  classes_name.push_back('X');  // an odd last byte is ignored
   descriptor(map, classes_name, static_cast<std::int64_t>(classes_name.size()), 5);  // pages cut by the data
   page_record(map, 22, 100, 200);
   FileHeader h;

@@ -5,11 +5,6 @@
 
 namespace quillmar {
 
-std::string_view layout_name(std::uint8_t layout) {
-  static constexpr std::string_view kNames[] = {"AC12", "AC15", "AC18", "AC21", "AC24"};
-  return layout < 5 ? kNames[layout] : "Unknown";
-}
-
 std::uint8_t parse_version_tag(std::span<const std::uint8_t> tag) {
   static constexpr std::string_view kDigits[] = {"12", "14", "15", "18", "21", "24", "27", "32"};
   if (tag.size() != 6 || tag[0] != 'A' || (tag[1] != 'C' && tag[1] != 'D') || tag[2] != '1' || tag[3] != '0') {
@@ -19,17 +14,6 @@ std::uint8_t parse_version_tag(std::span<const std::uint8_t> tag) {
     if (tag[4] == kDigits[i][0] && tag[5] == kDigits[i][1]) return i + 1;
   }
   return 255;
-}
-
-std::uint8_t layout_for_version(std::uint8_t version_code) {
-  switch (version_code) {
-    case 1:
-    case 2: return kLayoutAc12;
-    case 3: return kLayoutAc15;
-    case 4: return kLayoutAc18;
-    case 5: return kLayoutAc21;
-    default: return kLayoutAc24;
-  }
 }
 
 const SectionDescriptor* find_section(const FileHeader& header, std::string_view name) {

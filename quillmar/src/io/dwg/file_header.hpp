@@ -14,26 +14,14 @@
 
 #include "document/dwg_error.hpp"
 #include "io/dwg/byte_cursor.hpp"
+#include "io/dwg/dwg_stream_readers/stream_reader_kind.hpp"
 
 namespace quillmar {
 
 struct DwgReader;
 
-// Container layouts, numbered like the stream generations.
-inline constexpr std::uint8_t kLayoutAc12 = 0;  // R13, R14: locator records
-inline constexpr std::uint8_t kLayoutAc15 = 1;  // R2000: locator records
-inline constexpr std::uint8_t kLayoutAc18 = 2;  // R2004: paged
-inline constexpr std::uint8_t kLayoutAc21 = 3;  // R2007: paged, Reed-Solomon coded
-inline constexpr std::uint8_t kLayoutAc24 = 4;  // R2010 and later: paged like R2004
-
-// "AC12", "AC15", "AC18", "AC21", "AC24".
-std::string_view layout_name(std::uint8_t layout);
-
 // The version code (1..8) of a six-byte tag "AC10xx" or "AD10xx", 255 for anything else.
 std::uint8_t parse_version_tag(std::span<const std::uint8_t> tag);
-
-// The container layout of a version code 1..8.
-std::uint8_t layout_for_version(std::uint8_t version_code);
 
 // Bounds on what a file may make the reader allocate. A page's decompressed size is bounded
 // by its section's maximum page size and by this cap; a section's size by its pages.
@@ -133,7 +121,9 @@ struct FileHeader {
   std::int32_t vba_project_address = 0;
   std::uint16_t code_page = 0;
   bool is_ac18_layout = false;  // the R2004 form of the paged layout was read
-  std::uint8_t layout = 0;
+  // The container layout, numbered like the stream generations: AC12 and AC15 keep locator
+  // records, AC18 and AC24 the R2004 paged form, AC21 the R2007 one.
+  StreamReaderKind layout = StreamReaderKind::AC12;
   std::uint8_t maintenance_version = 0;
   std::uint8_t app_version = 0;
   std::uint8_t app_maintenance_version = 0;

@@ -25,8 +25,6 @@ TEST(FileHeader, VersionTags) {
       {"AC1009", 255}, {"AC103", 255}, {std::string("AC1032\0", 7), 255}, {"AE1032", 255}, {"", 255},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_version_tag(bytes_of(c.tag)), c.code) << c.tag;
-  const std::string_view layouts[] = {"AC12", "AC12", "AC15", "AC18", "AC21", "AC24", "AC24", "AC24"};
-  for (std::uint8_t v = 1; v <= 8; ++v) EXPECT_EQ(layout_name(layout_for_version(v)), layouts[v - 1]);
 }
 
 DwgReader reader_of(std::vector<std::uint8_t> data) {

@@ -12,7 +12,7 @@
 #include "io/dwg/dwg_reader/dwg_reader.hpp"
 #include "io/dwg/reed_solomon.hpp"
 #include "util/format.hpp"
-#include "util/unicode.hpp"
+#include "io/dxf/text_decoding.hpp"
 
 namespace quillmar {
 namespace {
@@ -158,20 +158,22 @@ DwgResult<FileHeader> open_container(DwgReader& reader) {
   constexpr std::size_t kTagBytes = 6;
   if (reader.data.size() < kTagBytes) return end_of_file(reader);
   const auto tag = std::span<const std::uint8_t>(reader.data).first(kTagBytes);
-  std::string text = lossy_utf8(tag);
+  std::string text = decode_text(TextEncoding::Utf8, tag);
   reader.position = kTagBytes;
   const std::uint8_t version = parse_version_tag(tag);
   if (version == 255) return fail(DwgError::unsupported_version(std::move(text)));
   FileHeader header;
-  header.layout = layout_for_version(version);
+  header.layout = stream_reader_kind_for_version(static_cast<DwgVersion>(version)).value();  // 1..8 here
   header.version_tag = std::move(text);
-  reader.notifications.info(format("Reading DWG file version: {} ({})", header.version_tag, layout_name(header.layout)));
+  reader.notifications.info(
+      format("Reading DWG file version: {} ({})", header.version_tag, stream_reader_kind_name(header.layout)));
   DwgResult<void> opened;
   switch (header.layout) {
-    case kLayoutAc12:
-    case kLayoutAc15: opened = open_ac15(reader, header); break;
-    case kLayoutAc21: opened = open_ac21(reader, header); break;
-    default: opened = open_ac18(reader, header); break;
+    case StreamReaderKind::AC12:
+    case StreamReaderKind::AC15: opened = open_ac15(reader, header); break;
+    case StreamReaderKind::AC21: opened = open_ac21(reader, header); break;
+    case StreamReaderKind::AC18:
+    case StreamReaderKind::AC24: opened = open_ac18(reader, header); break;
   }
   if (!opened) return fail(opened.error());
   return header;

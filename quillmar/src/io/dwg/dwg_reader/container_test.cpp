@@ -263,7 +263,7 @@ TEST(Container, Ac15LocatorsAndObjectsRegion) {
     auto header = open_container(r);
     ASSERT_TRUE(header.has_value()) << c.name << ": " << header.error().chain();
     EXPECT_EQ(r.notifications.notifications().back().text, c.note) << c.name;
-    EXPECT_EQ(header->layout, 1);
+    EXPECT_EQ(header->layout, StreamReaderKind::AC15);
     EXPECT_EQ(header->maintenance_version, 6);
     EXPECT_EQ(header->preview_address, 0x1234);
     EXPECT_EQ(header->code_page, 30);
@@ -278,7 +278,7 @@ TEST(Container, Ac15LocatorsAndObjectsRegion) {
     }
   }
   DwgReader r14 = reader_of(ac15_file(1, {{0, 0x100, 0x10}}, "AC1014"));
-  EXPECT_EQ(open_container(r14).value().layout, 0);
+  EXPECT_EQ(open_container(r14).value().layout, StreamReaderKind::AC12);
   EXPECT_EQ(r14.notifications.notifications().front().text, "Reading DWG file version: AC1014 (AC12)");
   EXPECT_EQ(r14.position, 0x19u + 9);
   // Later records of one number replace earlier ones; unknown numbers share one name.
