@@ -82,8 +82,11 @@ class Pool {
  public:
   std::mutex mutex;  // guards everything below
   std::condition_variable wake;
+  std::condition_variable parked;  // a worker went back to waiting for work
   std::deque<std::shared_ptr<Job>> jobs;
   std::size_t workers = 0;
+  std::size_t idle = 0;     // workers waiting for work, holding nothing
+  bool forking = false;     // workers take no new work while a fork is prepared
   const std::size_t processors = usable_processors();
 
   void ensure_workers(std::size_t wanted) {
@@ -117,7 +120,10 @@ class Pool {
       std::shared_ptr<Job> job;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return !jobs.empty(); });
+        ++idle;
+        parked.notify_all();
+        wake.wait(lock, [&] { return !jobs.empty() && !forking; });
+        --idle;
         job = jobs.front();
         if (job->helpers_left == 0 || job->exhausted()) {
           jobs.pop_front();
@@ -136,13 +142,28 @@ std::mutex pool_create_mutex;
 std::atomic<Pool*> current_pool{nullptr};
 bool fork_handlers_registered = false;
 
+// The workers are parked before the fork, so that none of them holds a lock of the runtime
+// (the allocator's, say) that the child would inherit held. Loops keep running meanwhile on
+// their calling threads. A fork from inside a loop body does not wait: its own worker would
+// never park.
 void before_fork() {
   pool_create_mutex.lock();
-  if (Pool* p = current_pool.load()) p->mutex.lock();
+  Pool* p = current_pool.load();
+  if (p == nullptr) return;
+  std::unique_lock lock(p->mutex);
+  if (!inside_parallel_loop()) {
+    p->forking = true;
+    p->parked.wait(lock, [&] { return p->idle == p->workers; });
+  }
+  lock.release();  // held across the fork
 }
 
 void after_fork_in_parent() {
-  if (Pool* p = current_pool.load()) p->mutex.unlock();
+  if (Pool* p = current_pool.load()) {
+    p->forking = false;
+    p->mutex.unlock();
+    p->wake.notify_all();
+  }
   pool_create_mutex.unlock();
 }
 

@@ -119,24 +119,55 @@ TEST(WorkerPool, ChildForkedAfterUseRunsLoops) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     alarm(20);  // a hung pool ends the child with SIGALRM instead of hanging the test
-    bool ok = true;
+    for (int round = 0; round < 3; ++round) {
+      if (squares(expected.size()) != expected) _exit(1);
+    }
     std::set<std::thread::id> used;
     std::mutex m;
-    for (int round = 0; round < 3; ++round) ok = ok && squares(expected.size()) == expected;
     auto body = [&](std::size_t, std::size_t) {
-      std::lock_guard lock(m);
-      used.insert(std::this_thread::get_id());
+      {
+        std::lock_guard lock(m);
+        used.insert(std::this_thread::get_id());
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
     for_each_range(64, 1, body);
-    ok = ok && used.size() > 1;  // the child has real workers again, not just its own thread
-    _exit(ok ? 0 : 1);
+    _exit(used.size() > 1 ? 0 : 2);  // 2: the child ran the loop on its own thread alone
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(squares(expected.size()), expected);  // and the parent's pool still works
+}
+
+TEST(WorkerPool, ForkWhileAnotherThreadRunsALoop) {
+  ThreadCountGuard guard(4);
+  std::atomic<bool> started{false};
+  std::vector<std::atomic<int>> hits(300);
+  std::thread busy([&] {
+    auto body = [&](std::size_t begin, std::size_t end) {
+      started = true;
+      for (std::size_t i = begin; i < end; ++i) hits[i]++;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    };
+    for_each_range(hits.size(), 1, body);
+  });
+  while (!started) std::this_thread::yield();
+  pid_t child = fork();  // waits for the workers to park; the loop goes on meanwhile
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);
+    std::vector<std::uint64_t> expected(3000);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i * i;
+    _exit(squares(expected.size()) == expected ? 0 : 1);
+  }
+  busy.join();
+  for (auto& h : hits) EXPECT_EQ(h.load(), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
