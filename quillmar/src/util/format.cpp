@@ -44,20 +44,73 @@ static void append_arg(std::string& out, const FormatArg& arg, bool hex) {
   }
 }
 
+// A placeholder's options after "{:": "#X" (hex), "#0<width>X" (hex zero-padded to the width,
+// "0x" included) or ".<precision>" (fixed decimals). Returns false for anything else.
+struct Placeholder {
+  bool hex = false;
+  std::size_t width = 0;
+  int precision = -1;
+};
+
+static bool parse_placeholder(std::string_view s, Placeholder& opt) {
+  auto digits = [&](std::size_t& at, std::size_t& value) {
+    std::size_t start = at;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9') value = value * 10 + (s[at++] - '0');
+    return at > start;
+  };
+  std::size_t at = 0;
+  if (at < s.size() && s[at] == '#') {
+    ++at;
+    if (at < s.size() && s[at] == '0') {
+      ++at;
+      if (!digits(at, opt.width)) return false;
+    }
+    opt.hex = at + 1 == s.size() && s[at] == 'X';
+    return opt.hex;
+  }
+  if (at < s.size() && s[at] == '.') {
+    ++at;
+    std::size_t p = 0;
+    if (!digits(at, p) || at != s.size() || p > 17) return false;
+    opt.precision = static_cast<int>(p);
+    return true;
+  }
+  return false;
+}
+
+static void append_with_options(std::string& out, const FormatArg& arg, const Placeholder& opt) {
+  if (opt.precision >= 0 && arg.kind == FormatArg::Kind::Float && std::isfinite(arg.f)) {
+    char buf[400];
+    auto result = std::to_chars(buf, buf + sizeof buf, arg.f, std::chars_format::fixed, opt.precision);
+    out.append(buf, result.ptr);
+    return;
+  }
+  if (opt.hex && opt.width > 2 && arg.kind != FormatArg::Kind::Text && arg.kind != FormatArg::Kind::Float) {
+    std::string hex = format_hex(arg.kind == FormatArg::Kind::Signed ? static_cast<std::uint64_t>(arg.i) : arg.u);
+    out += "0x";
+    if (hex.size() < opt.width) out.append(opt.width - hex.size(), '0');
+    out.append(hex, 2);
+    return;
+  }
+  append_arg(out, arg, opt.hex);
+}
+
 std::string format_impl(std::string_view tmpl, const FormatArg* args, std::size_t count) {
   std::string out;
   out.reserve(tmpl.size() + 16 * count);
   std::size_t next = 0;
   for (std::size_t i = 0; i < tmpl.size(); ++i) {
-    if (tmpl[i] == '{' && i + 1 < tmpl.size()) {
-      if (tmpl.substr(i, 2) == "{}" && next < count) {
+    if (tmpl[i] == '{' && i + 1 < tmpl.size() && next < count) {
+      if (tmpl[i + 1] == '}') {
         append_arg(out, args[next++], false);
         i += 1;
         continue;
       }
-      if (tmpl.substr(i, 5) == "{:#X}" && next < count) {
-        append_arg(out, args[next++], true);
-        i += 4;
+      std::size_t close = tmpl.find('}', i);
+      Placeholder opt;
+      if (tmpl[i + 1] == ':' && close != std::string_view::npos && parse_placeholder(tmpl.substr(i + 2, close - i - 2), opt)) {
+        append_with_options(out, args[next++], opt);
+        i = close;
         continue;
       }
     }

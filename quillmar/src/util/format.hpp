@@ -4,7 +4,8 @@
 // Messages are written with the same placeholders everywhere: "{}" inserts a value as text
 // (integers in decimal, floats as their shortest round-trip decimal without an exponent,
 // strings as they are) and "{:#X}" inserts an integer as "0x" followed by upper-case hex
-// digits. GCC 12 has no <format>, so this keeps the templates readable in the code.
+// digits; "{:#018X}" pads those digits with zeros to 18 characters in all, and "{:.1}" prints a
+// float with one decimal. GCC 12 has no <format>, so this keeps the templates readable in the code.
 
 #include <charconv>
 #include <concepts>

@@ -1,0 +1,351 @@
+#include "io/dwg/section_data.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/dwg/ac18_maps.hpp"
+#include "io/dwg/ac21_maps.hpp"
+#include "io/dwg/byte_cursor.hpp"
+#include "io/dwg/decompressor_ac18.hpp"
+#include "io/dwg/dwg_reader/dwg_reader.hpp"
+#include "parallel/worker_pool.hpp"
+#include "util/format.hpp"
+
+namespace quillmar {
+namespace {
+
+// A section read holds at most this much in reserve before its pages have delivered bytes.
+constexpr std::uint64_t kMaxSectionReserve = 64u << 20;
+// No section is read past this size, whatever its pages claim.
+constexpr std::uint64_t kMaxSectionBytes = std::uint64_t{1} << 31;
+
+// The PERF switch and clock of one section read.
+class SectionTimer {
+ public:
+  SectionTimer() : on_(std::getenv("PERF") != nullptr), start_(std::chrono::steady_clock::now()) {}
+  bool on() const { return on_; }
+  double elapsed_ms() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  }
+  // One whole line on standard error.
+  void write(std::string line) const {
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+
+ private:
+  bool on_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Batches of two pages a thread keep every worker busy while bounding the bytes in flight.
+std::size_t batch_size() { return 2 * std::max<std::size_t>(1, parallel::thread_count()); }
+
+// The most bytes a section may have: what its distinct pages can hold (at least one page's
+// worth: real files declare a few bytes for sections without pages), and a hard cap.
+std::uint64_t section_limit(const SectionDescriptor& s, std::int64_t page_bound) {
+  std::vector<std::int64_t> ids;
+  ids.reserve(s.pages.size());
+  for (const auto& p : s.pages) ids.push_back(p.page_id);
+  std::sort(ids.begin(), ids.end());
+  const auto distinct =
+      std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::unique(ids.begin(), ids.end()) - ids.begin()));
+  const std::uint64_t declared = s.size > 0 ? static_cast<std::uint64_t>(s.size) : 0;
+  return std::min({declared, distinct * static_cast<std::uint64_t>(page_bound), kMaxSectionBytes});
+}
+
+// A page's decompressed bytes may not exceed its section's maximum page size nor the hard cap.
+std::int64_t page_bound(const SectionDescriptor& s) { return std::clamp<std::int64_t>(s.max_page_size, 0, kMaxPageBytes); }
+
+template <class Item, class Result, class Leaf>
+DwgResult<std::vector<Result>> decode_batch(std::span<const Item> items, Leaf leaf) {
+  std::vector<Result> results(items.size());
+  auto body = [&](std::size_t begin, std::size_t end) {
+    leaf(items.subspan(begin, end - begin), std::span(results).subspan(begin, end - begin));
+  };
+  if (auto failure = parallel::for_each_range(items.size(), 1, body)) {
+    return fail(DwgError::decompression(format("page decoding failed: {}", failure->message)));
+  }
+  return results;
+}
+
+// ---- R13-R2000: a slice of the file ----
+
+DwgResult<std::vector<std::uint8_t>> read_locator_section(DwgReader& reader, std::string_view name,
+                                                          const FileHeader& header, const SectionTimer& timer) {
+  auto it = header.ac15_locators.find(std::string(name));
+  if (it == header.ac15_locators.end()) {
+    return fail(DwgError::parse(format("Section '{}' not found in AC15 locator records", name)));
+  }
+  const auto [offset, size] = it->second;
+  if (size <= 0) return fail(DwgError::parse(format("Section '{}' has zero size", name)));
+  if (offset < 0) {
+    reader.position = reader.data.size();
+    return fail(DwgError::end_of_data());
+  }
+  ByteCursor cursor(reader.data, static_cast<std::uint64_t>(offset));
+  auto bytes = cursor.bytes(static_cast<std::uint64_t>(size));
+  reader.position = cursor.position();
+  if (!bytes) return fail(bytes.error());
+  std::vector<std::uint8_t> out(bytes->begin(), bytes->end());
+  if (timer.on()) {
+    timer.write(format("[perf] dwg-section name={} format=ac15 time={:.1}ms bytes={}", name, timer.elapsed_ms(), out.size()));
+  }
+  return out;
+}
+
+// ---- R2004 family: masked, LZ-compressed pages placed at their start offsets ----
+
+DwgResult<std::vector<std::uint8_t>> read_ac18_section(DwgReader& reader, std::string_view name,
+                                                       const FileHeader& header, const SectionTimer& timer) {
+  auto failed = [&](DwgError e) {
+    if (timer.on()) {
+      timer.write(format("[perf] dwg-section name={} format=ac18 time={:.1}ms bytes=0", name, timer.elapsed_ms()));
+    }
+    return fail(std::move(e));
+  };
+  const SectionDescriptor* s = find_section(header, name);
+  if (s == nullptr) return failed(DwgError::parse(format("Section '{}' not found in AC18 file", name)));
+  if (s->size < 0) return failed(DwgError::parse(format("Section '{}' has invalid size {}", name, s->size)));
+  const bool compressed = s->encoding == 2;
+  const std::int64_t bound = page_bound(*s);
+  const std::uint64_t declared = static_cast<std::uint64_t>(s->size);
+  const std::uint64_t limit = section_limit(*s, bound);
+
+  std::vector<std::uint8_t> result;
+  result.reserve(std::min(limit, kMaxSectionReserve));
+  std::uint64_t pages_hold = 0;  // the most bytes the pages read can deliver
+  const std::size_t batch = batch_size();
+  std::vector<Ac18PageItem> items;
+  for (std::size_t first = 0; first < s->pages.size(); first += batch) {
+    items.clear();
+    const std::size_t last = std::min(s->pages.size(), first + batch);
+    for (std::size_t i = first; i < last; ++i) {
+      const auto page_id = static_cast<std::int32_t>(s->pages[i].page_id);
+      auto record = header.page_map.find(page_id);
+      if (record == header.page_map.end()) {
+        return failed(
+            DwgError::parse(format("AC18 page {} not found in page records for section '{}'", page_id, name)));
+      }
+      if (record->second.offset < 0) {
+        reader.position = reader.data.size();
+        return failed(DwgError::end_of_data());
+      }
+      const auto page_offset = static_cast<std::uint64_t>(record->second.offset);
+      ByteCursor cursor(reader.data, page_offset);
+      auto head = cursor.bytes(kAc18DataPageHeaderBytes);
+      reader.position = cursor.position();
+      if (!head) return failed(head.error());
+      const Ac18DataPageHeader h = unmask_ac18_data_page_header(head->first<kAc18DataPageHeaderBytes>(), page_offset);
+      if (h.compressed_size == 0 || h.compressed_size > kMaxAc18CompressedPageBytes) {
+        reader.notifications.info(format("AC18: Invalid compressed size {} for page {} in section '{}'",
+                                         static_cast<std::int32_t>(h.compressed_size), page_id, name));
+        continue;
+      }
+      // Stored pages are used as they are: more bytes than a page may hold is not a page.
+      if ((compressed && bound == 0) || (!compressed && h.compressed_size > static_cast<std::uint64_t>(bound))) {
+        reader.notifications.info(format("AC18: Page {} in section '{}' is over the page size bound {}; skipped",
+                                         page_id, name, bound));
+        continue;
+      }
+      auto data = cursor.bytes(h.compressed_size);
+      reader.position = cursor.position();
+      if (!data) return failed(data.error());
+      // Bytes past the end of the section would be cut at the merge: they are not expanded.
+      const std::uint64_t usable = h.start_offset < limit ? limit - h.start_offset : 0;
+      items.push_back(Ac18PageItem{h.start_offset, *data, static_cast<std::size_t>(std::min<std::uint64_t>(bound, usable))});
+      pages_hold += compressed ? static_cast<std::uint64_t>(bound) : h.compressed_size;
+    }
+    auto results = decode_batch<Ac18PageItem, Ac18PageResult>(
+        std::span<const Ac18PageItem>(items), [&](std::span<const Ac18PageItem> in, std::span<Ac18PageResult> out) {
+          decompress_ac18_pages_parallel(in, out, compressed);
+        });
+    if (!results) return failed(results.error());
+    // Merged in page order: a later page overwrites an earlier one where they overlap.
+    for (const auto& r : *results) {
+      if (r.start_offset >= limit) continue;
+      const std::uint64_t n = std::min<std::uint64_t>(r.bytes.size(), limit - r.start_offset);
+      if (n == 0) continue;
+      if (result.size() < r.start_offset + n) result.resize(r.start_offset + n);
+      std::memcpy(result.data() + r.start_offset, r.bytes.data(), n);
+    }
+  }
+  // The section is its declared size, zero-filled where no page wrote, but never more than the
+  // pages read can hold (or one page, for a section without pages).
+  const std::uint64_t size =
+      std::max<std::uint64_t>(result.size(), std::min(limit, std::max(pages_hold, static_cast<std::uint64_t>(bound))));
+  if (size < declared) {
+    reader.notifications.info(
+        format("AC18: Section '{}' declares {} bytes, more than its pages hold; cut to {}", name, declared, size));
+  }
+  result.resize(size);
+  if (timer.on()) {
+    timer.write(
+        format("[perf] dwg-section name={} format=ac18 time={:.1}ms bytes={}", name, timer.elapsed_ms(), result.size()));
+  }
+  return result;
+}
+
+// ---- R2007: Reed-Solomon coded pages laid end to end ----
+
+DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::string_view name,
+                                                       const FileHeader& header, const SectionTimer& timer) {
+  const SectionDescriptor* s = find_section(header, name);
+  if (s == nullptr) return fail(DwgError::parse(format("Section '{}' not found in file", name)));
+  if (s->size < 0) return fail(DwgError::parse(format("Section '{}' has invalid size {}", name, s->size)));
+  const bool failsafe = reader.failsafe;
+  const std::int64_t bound = page_bound(*s);
+  const std::uint64_t file_size = reader.data.size();
+
+  const std::uint64_t limit = section_limit(*s, kMaxPageBytes);
+  std::vector<std::uint8_t> result;
+  result.reserve(std::min(limit, kMaxSectionReserve));
+  std::size_t skipped = 0;
+  // Appends at most up to the limit: bytes past it would be cut at the end anyway.
+  auto append = [&](const std::uint8_t* bytes, std::uint64_t n) {
+    n = std::min(n, limit - result.size());
+    if (bytes != nullptr) {
+      result.insert(result.end(), bytes, bytes + n);
+    } else {
+      result.resize(result.size() + n);
+    }
+  };
+  const std::size_t batch = batch_size();
+  std::vector<Ac21PageItem> items;
+  for (std::size_t first = 0; first < s->pages.size(); first += batch) {
+    items.clear();
+    const std::size_t last = std::min(s->pages.size(), first + batch);
+    for (std::size_t i = first; i < last; ++i) {
+      const SectionPage& page = s->pages[i];
+      Ac21PageItem item;
+      item.page_id = page.page_id;
+      item.fill_size = std::clamp<std::int64_t>(page.decompressed_size, 0, kMaxPageBytes);
+      auto skip_or_fail = [&](DwgError e) -> DwgResult<void> {
+        if (!failsafe) return fail(std::move(e));
+        item.failure = e.message();
+        return {};
+      };
+      auto record = header.page_map.find(static_cast<std::int32_t>(page.page_id));
+      const bool raw = s->encoding == 1;
+      // The section's maximum page size bounds what a page occupies in the file (a raw page,
+      // or a coded page's compressed bytes); expanded pages of real files run past it, so
+      // their decompressed size is held to the hard cap alone.
+      const std::int64_t stored_size = raw ? page.decompressed_size : page.compressed_size;
+      if (record == header.page_map.end()) {
+        if (!failsafe) return fail(DwgError::parse(format("Page {} not found in page map", page.page_id)));
+        item.failure = format("page {} not found in page map", page.page_id);
+      } else if (stored_size < 0 || stored_size > bound || page.decompressed_size < 0 ||
+                 page.decompressed_size > kMaxPageBytes) {
+        // Over the bound in either mode: skipped, never allocated for.
+        item.failure = format("page size out of bounds (compressed={}, decompressed={}, maximum={})",
+                              page.compressed_size, page.decompressed_size, s->max_page_size);
+      } else {
+        // A negative offset leaves the page wholly outside the file.
+        const std::int64_t offset = record->second.offset;
+        const std::uint64_t at = offset < 0 ? file_size : static_cast<std::uint64_t>(offset) + kAc21PagedAreaOffset;
+        const std::uint64_t available = at < file_size ? file_size - at : 0;
+        if (raw) {
+          const auto n = static_cast<std::uint64_t>(page.decompressed_size);
+          if (available < n) {
+            reader.position = file_size;
+            if (auto r = skip_or_fail(DwgError::end_of_data()); !r) return fail(r.error());
+          } else {
+            item.kind = Ac21PageItem::Kind::Raw;
+            item.bytes = std::span(reader.data).subspan(at, n);
+            reader.position = at + n;
+          }
+        } else if (auto g = compute_page_buffer_size(static_cast<std::uint64_t>(page.compressed_size), 1,
+                                                     kRsDataPageDataBytes);
+                   !g) {
+          if (auto r = skip_or_fail(g.error()); !r) return fail(r.error());
+        } else {
+          if (available < g->data_extent) {
+            // A truncated file: strict reads fail, failsafe reads decode the zeros and say so.
+            if (!failsafe) {
+              reader.position = file_size;
+              return fail(DwgError::end_of_data());
+            }
+            reader.notifications.error(format(
+                "Failsafe: page {} in section '{}' lies past the end of the file; its missing bytes read as zeros",
+                page.page_id, name));
+          }
+          item.kind = Ac21PageItem::Kind::Encoded;
+          item.geometry = *g;
+          item.compressed_size = page.compressed_size;
+          item.decompressed_size = page.decompressed_size;
+          if (available > 0) item.bytes = std::span(reader.data).subspan(at, std::min(available, g->data_extent));
+          reader.position = std::min(file_size, at + std::min(available, g->buffer_size));
+        }
+      }
+      items.push_back(std::move(item));
+    }
+    auto results = decode_batch<Ac21PageItem, Ac21PageResult>(std::span<const Ac21PageItem>(items),
+                                                              decode_ac21_pages_parallel);
+    if (!results) return fail(results.error());
+    for (auto& r : *results) {
+      if (!r.failure) {
+        append(r.bytes.data(), r.bytes.size());
+        continue;
+      }
+      ++skipped;
+      reader.notifications.error(format(failsafe ? "Failsafe: skipped corrupt page {} in section '{}': {}"
+                                                 : "Skipped corrupt page {} in section '{}': {}",
+                                        r.page_id, name, *r.failure));
+      append(nullptr, static_cast<std::uint64_t>(r.fill_size));
+    }
+  }
+  if (skipped > 0) {
+    reader.notifications.info(format(failsafe ? "Failsafe: {} of {} pages skipped in section '{}'"
+                                              : "{} of {} pages skipped in section '{}'",
+                                     skipped, s->pages.size(), name));
+  }
+  if (timer.on()) {
+    timer.write(format("[perf] dwg-section name={} format=ac21 time={:.1}ms bytes={} pages={}", name,
+                       timer.elapsed_ms(), result.size(), s->pages.size()));
+  }
+  return result;
+}
+
+}  // namespace
+
+void decompress_ac18_pages_parallel(std::span<const Ac18PageItem> items, std::span<Ac18PageResult> results,
+                                    bool compressed) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    results[i].start_offset = items[i].start_offset;
+    if (compressed) {
+      results[i].bytes = decompress_ac18(items[i].bytes, items[i].expected_size);
+    } else {
+      results[i].bytes.assign(items[i].bytes.begin(), items[i].bytes.end());
+    }
+  }
+}
+
+void decode_ac21_pages_parallel(std::span<const Ac21PageItem> items, std::span<Ac21PageResult> results) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Ac21PageItem& item = items[i];
+    Ac21PageResult& r = results[i];
+    r.page_id = item.page_id;
+    r.fill_size = item.fill_size;
+    switch (item.kind) {
+      case Ac21PageItem::Kind::Encoded:
+        r.bytes = decode_rs_interleaved_page(item.bytes, item.geometry.total, item.geometry.codeword_count,
+                                             kRsDataPageDataBytes, item.compressed_size, item.decompressed_size);
+        break;
+      case Ac21PageItem::Kind::Raw: r.bytes.assign(item.bytes.begin(), item.bytes.end()); break;
+      case Ac21PageItem::Kind::Failed: r.failure = item.failure; break;
+    }
+  }
+}
+
+DwgResult<std::vector<std::uint8_t>> read_section_data(DwgReader& reader, std::string_view name,
+                                                       const FileHeader& header) {
+  const SectionTimer timer;
+  if (!header.ac15_locators.empty()) return read_locator_section(reader, name, header, timer);
+  if (header.is_ac18_layout) return read_ac18_section(reader, name, header, timer);
+  return read_ac21_section(reader, name, header, timer);
+}
+
+}  // namespace quillmar
