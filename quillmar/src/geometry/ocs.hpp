@@ -23,6 +23,11 @@ Vector3D world_offset_to_ocs(const Vector3D& offset, const Vector3D& normal);
 struct OcsFrames {
   Matrix3 to_world;    // axes of the old basis as columns
   Matrix3 to_new_ocs;  // axes of the new basis as rows
+
+  // A point of the old OCS carried through m into the new OCS, divided by its own w.
+  Vector3D carry(const Matrix4& m, const Vector3D& ocs_point) const {
+    return to_new_ocs.apply(m.transform_point(to_world.apply(ocs_point)));
+  }
 };
 OcsFrames ocs_frames_for_transform(const Vector3D& old_normal, const Vector3D& new_normal);
 
