@@ -17,6 +17,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,14 @@ struct PyRef {
   PyRef(const PyRef&) = delete;
   PyRef& operator=(const PyRef&) = delete;
   PyRef(PyRef&& o) noexcept : p(o.p) { o.p = nullptr; }
+  PyRef& operator=(PyRef&& o) noexcept {
+    if (this != &o) {
+      Py_XDECREF(p);
+      p = o.p;
+      o.p = nullptr;
+    }
+    return *this;
+  }
   ~PyRef() { Py_XDECREF(p); }
   PyObject* release() {
     PyObject* r = p;
@@ -201,9 +210,9 @@ bool extract_curve_tolerance(PyObject* value, std::optional<double>& out) {
 void raise_cannot_read(const std::string& path, const std::string& reason) {
   PyRef shown(PyUnicode_DecodeUTF8(path.data(), static_cast<Py_ssize_t>(path.size()), "replace"));
   if (!shown) return;
-  const char* shown_text = PyUnicode_AsUTF8(shown.p);
-  if (shown_text == nullptr) return;
-  PyErr_Format(PyExc_ValueError, "cannot read %s: %s", shown_text, reason.c_str());
+  PyRef message(PyUnicode_FromFormat("cannot read %U: %s", shown.p, reason.c_str()));
+  if (!message) return;
+  PyErr_SetObject(PyExc_ValueError, message.p);
 }
 
 std::string os_error_text(int error) { return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")"; }
