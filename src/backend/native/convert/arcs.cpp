@@ -89,19 +89,12 @@ EntityConversion convert_circle_or_arc(const std::vector<Vector2D>& samples, con
                                        const ConvertOptions& options, const InsertContext& context, double elevation,
                                        std::vector<std::string> warnings) {
   if (!is_usable_normal(normal)) return Failed{kBadExtrusionNormal};
-  const quillmar::Matrix3 basis = quillmar::compute_ocs_basis(normal);
-  std::vector<Vector2D> points;
-  points.reserve(samples.size());
   ZTracker z;
-  for (const Vector2D& s : samples) {
-    const auto w = map_to_drawing(context, lift(basis, s.x, s.y, elevation));
-    if (!w) return Failed{kNonFiniteCoordinates};
-    points.push_back({w->x, w->y});
-    z.take(w->z);
-  }
+  std::optional<std::vector<Vector2D>> points = lift_to_drawing(samples, normal, elevation, context, z);
+  if (!points) return Failed{kNonFiniteCoordinates};
   warn_z_dropped(warnings, z.largest);
   warnings.push_back(chord_tolerance_note(options.curve_tolerance));
-  return finish_curve_geometry(std::move(points), is_closed, true, options.polygonize_closed, context,
+  return finish_curve_geometry(std::move(*points), is_closed, true, options.polygonize_closed, context,
                                std::move(warnings));
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "converter_records.hpp"
 #include "geometry/matrix.hpp"
@@ -15,6 +17,16 @@ inline constexpr const char* kNonFiniteCoordinates = "non-finite coordinates";
 inline constexpr const char* kBadExtrusionNormal = "zero or non-finite extrusion normal";
 
 inline constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// Equal ignoring ASCII case only (block and linetype names compare this way).
+inline bool equals_ascii_ci(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 inline bool is_finite(const Vector3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -32,6 +44,20 @@ inline std::optional<Vector3D> map_to_drawing(const InsertContext& context, cons
 
 // x·X + y·Y + z·N for the columns of an object basis.
 inline Vector3D lift(const quillmar::Matrix3& basis, double x, double y, double z) { return basis.apply({x, y, z}); }
+
+// The largest |z| of the points a conversion projected, NaN values ignored.
+struct ZTracker {
+  double largest = 0.0;
+  void take(double z) {
+    const double a = z < 0 ? -z : z;
+    if (a > largest) largest = a;
+  }
+};
+
+// Object-plane points at `elevation` in the coordinate system of `normal` (usable), lifted and
+// mapped into drawing coordinates; none when a mapped coordinate is not finite.
+std::optional<std::vector<Vector2D>> lift_to_drawing(const std::vector<Vector2D>& plane, const Vector3D& normal,
+                                                     double elevation, const InsertContext& context, ZTracker& z);
 
 Converted make_converted(FeatureGeometry geometry, std::vector<PropertyEntry> properties,
                          std::vector<std::string> warnings);

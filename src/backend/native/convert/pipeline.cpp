@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "conversion_support.hpp"
 #include "util/format.hpp"
 #include "walker.hpp"
 
@@ -14,15 +15,8 @@ using quillmar::DwgError;
 using quillmar::DwgResult;
 using quillmar::EntityKind;
 
-bool is_model_space_name(std::string_view name) {
-  static constexpr std::string_view kModelSpace = "*model_space";
-  if (name.size() != kModelSpace.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = (name[i] >= 'A' && name[i] <= 'Z') ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-    if (c != kModelSpace[i]) return false;
-  }
-  return true;
-}
+// Exactly twelve bytes, "*Model_Space" in any ASCII case.
+bool is_model_space_name(std::string_view name) { return equals_ascii_ci(name, "*Model_Space"); }
 
 const quillmar::BlockRecord* find_model_space(const quillmar::Document& document) {
   for (const auto& [key, record] : document.block_records) {

@@ -74,19 +74,12 @@ EntityConversion convert_bulged_polyline(const std::vector<BulgedVertex>& vertic
   }
   if (!is_closed) plane.push_back({vertices.back().x, vertices.back().y});
 
-  const quillmar::Matrix3 basis = quillmar::compute_ocs_basis(normal);
-  std::vector<Vector2D> points;
-  points.reserve(plane.size());
   ZTracker z;
-  for (const Vector2D& p : plane) {
-    const auto w = map_to_drawing(context, lift(basis, p.x, p.y, elevation));
-    if (!w) return Failed{kNonFiniteCoordinates};
-    points.push_back({w->x, w->y});
-    z.take(w->z);
-  }
+  std::optional<std::vector<Vector2D>> points = lift_to_drawing(plane, normal, elevation, context, z);
+  if (!points) return Failed{kNonFiniteCoordinates};
   warn_z_dropped(warnings, z.largest);
   if (approximated) warnings.push_back(chord_tolerance_note(options.curve_tolerance));
-  return finish_curve_geometry(std::move(points), is_closed, approximated, options.polygonize_closed, context,
+  return finish_curve_geometry(std::move(*points), is_closed, approximated, options.polygonize_closed, context,
                                std::move(warnings));
 }
 

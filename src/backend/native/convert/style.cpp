@@ -1,5 +1,6 @@
 #include "style.hpp"
 
+#include "conversion_support.hpp"
 #include "util/format.hpp"
 
 namespace tolvane {
@@ -7,15 +8,6 @@ namespace {
 
 using quillmar::Color;
 using quillmar::LineWeight;
-
-bool equals_ascii_ci(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The layer's colour when it is an index or true colour.
 std::optional<InheritedColor> layer_color(const quillmar::Document& document, std::string_view layer) {

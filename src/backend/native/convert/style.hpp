@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converted_entity.hpp"
+#include "conversion_support.hpp"
 #include "converter_records.hpp"
 #include "document/document.hpp"
 
@@ -46,14 +47,5 @@ ConvertedEntity build_converted_entity(const quillmar::Entity& entity, std::stri
 
 // Appends the z note when the largest dropped |z| exceeds 1e-9 (NaN adds nothing).
 void warn_z_dropped(std::vector<std::string>& warnings, double largest_abs_z);
-
-// The largest |z| of the points a conversion projected, NaN values ignored.
-struct ZTracker {
-  double largest = 0.0;
-  void take(double z) {
-    const double a = z < 0 ? -z : z;
-    if (a > largest) largest = a;
-  }
-};
 
 }  // namespace tolvane

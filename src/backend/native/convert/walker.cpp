@@ -42,15 +42,6 @@ Mat3 to_mat3(const quillmar::Matrix3& m) {
   return {m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1], m.m[1][2], m.m[2][0], m.m[2][1], m.m[2][2]};
 }
 
-bool equals_ascii_ci(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool on_block_path(const InsertContext& context, std::string_view block_name) {
   for (const std::string& name : context.block_path) {
     if (equals_ascii_ci(name, block_name)) return true;
@@ -72,6 +63,20 @@ InsertContext child_context(const Document& document, const Entity& reference, c
   child.block_path.emplace_back(block_name);
   child.insert_scale = parent.insert_scale;
   return child;
+}
+
+// A reference to a block already being expanded, or one level too deep, is not expanded.
+bool may_expand(ConversionTally& tally, const std::string& entity_type, const std::string& block_name,
+                const std::string& id, const InsertContext& context, unsigned depth) {
+  if (on_block_path(context, block_name)) {
+    tally.failed.record(entity_type, quillmar::format("recursive reference to block {}", block_name), id);
+    return false;
+  }
+  if (depth >= kMaxBlockNesting) {
+    tally.failed.record(entity_type, quillmar::format("block nesting deeper than {} levels", kMaxBlockNesting), id);
+    return false;
+  }
+  return true;
 }
 
 // Before each expansion: once the budget is spent, the reference is booked as failed.
@@ -121,13 +126,7 @@ void walk_dimension(const Document& document, const quillmar::Dimension& dimensi
                          base.block_name),
         id);
   }
-  if (on_block_path(context, base.block_name)) {
-    return tally.failed.record(entity_type, quillmar::format("recursive reference to block {}", base.block_name), id);
-  }
-  if (depth >= kMaxBlockNesting) {
-    return tally.failed.record(entity_type, quillmar::format("block nesting deeper than {} levels", kMaxBlockNesting),
-                               id);
-  }
+  if (!may_expand(tally, entity_type, base.block_name, id, context, depth)) return;
   if (!expansion_budget_left(tally, entity_type, id)) return;
 
   InsertContext child = child_context(document, dimension, context, base.block_name);
@@ -153,13 +152,7 @@ void walk_insert(const Document& document, const quillmar::Insert& insert, const
     return tally.failed.record(entity_type, quillmar::format("references missing block definition {}", insert.block_name),
                                id);
   }
-  if (on_block_path(context, insert.block_name)) {
-    return tally.failed.record(entity_type, quillmar::format("recursive reference to block {}", insert.block_name), id);
-  }
-  if (depth >= kMaxBlockNesting) {
-    return tally.failed.record(entity_type, quillmar::format("block nesting deeper than {} levels", kMaxBlockNesting),
-                               id);
-  }
+  if (!may_expand(tally, entity_type, insert.block_name, id, context, depth)) return;
 
   InsertContext child = child_context(document, insert, context, insert.block_name);
   const double sx = insert.scale.x, sy = insert.scale.y, sz = insert.scale.z;
