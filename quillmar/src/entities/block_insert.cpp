@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/ocs.hpp"
+#include "util/format.hpp"
 
 namespace quillmar {
 
@@ -82,5 +83,10 @@ void Insert::apply_matrix(const Matrix4& m) {
 }
 
 UnknownEntity new_class_entity(std::string class_name) { return UnknownEntity(std::move(class_name)); }
+
+std::string unknown_entity_class_name(std::string_view dxf_name, std::uint16_t type_code) {
+  if (!dxf_name.empty()) return std::string(dxf_name);
+  return format("DWG_TYPE_{}", static_cast<std::int16_t>(type_code));
+}
 
 }  // namespace quillmar

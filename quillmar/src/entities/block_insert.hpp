@@ -113,4 +113,9 @@ struct UnknownEntity : MarkerEntity<UnknownEntity, EntityKind::UnknownEntity> {
 // An UnknownEntity of the class name, every other field at its default.
 UnknownEntity new_class_entity(std::string class_name);
 
+// The class name an unknown entity record is kept under: the DXF name of its class when the
+// drawing has a non-empty one, else "DWG_TYPE_" and the type code as a signed 16-bit number
+// (0xFFFD gives "DWG_TYPE_-3").
+std::string unknown_entity_class_name(std::string_view dxf_name, std::uint16_t type_code);
+
 }  // namespace quillmar

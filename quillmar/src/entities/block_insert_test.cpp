@@ -206,5 +206,22 @@ TEST(Markers, EveryOperationLeavesThemAlone) {
   EXPECT_EQ(unknown.raw_data, before.raw_data);
 }
 
+TEST(UnknownEntity, ClassNameFallsBackToTheTypeCode) {
+  struct Case {
+    std::string_view dxf_name;
+    std::uint16_t type_code;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"ACME_WIDGET", 600, "ACME_WIDGET"},
+      {"", 600, "DWG_TYPE_600"},
+      {"", 512, "DWG_TYPE_512"},
+      {"", 0xFFFD, "DWG_TYPE_-3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unknown_entity_class_name(c.dxf_name, c.type_code), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace quillmar

@@ -49,7 +49,8 @@ std::uint8_t dimension_type_code(const DimensionKindData& data) {
   return std::visit([](const auto& k) { return std::decay_t<decltype(k)>::type_code; }, data);
 }
 
-Dimension::Dimension(DimensionKindData data) : Dimension(DimensionBase(dimension_type_code(data)), std::move(data)) {}
+Dimension::Dimension(DimensionKindData data)
+    : DimensionBase(dimension_type_code(data)), kind_data(std::move(data)) {}
 
 Dimension::Dimension(DimensionBase base, DimensionKindData data)
     : DimensionBase(std::move(base)), kind_data(std::move(data)) {}
