@@ -7,6 +7,7 @@
 #include "entities/block_insert.hpp"
 #include "entities/circle.hpp"
 #include "entities/line.hpp"
+#include "entities/text.hpp"
 #include "test_drawing.hpp"
 
 namespace tolvane {
@@ -198,6 +199,17 @@ TEST(Pipeline, WithoutTheReaderEveryCallFails) {
   auto r = convert_dwg_bytes({}, false, {});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().chain().rfind("native backend cannot parse the drawing: strict error: ", 0), 0u);
+}
+
+TEST(Pipeline, TextThatIsNotUtf8StillCountsItsFeatures) {
+  TestDrawing d;
+  quillmar::Text t;
+  t.value = "caf\xE9";  // a Latin-1 byte the JSON reader refuses
+  d.add(t);
+  d.add(line(0));
+  EmbedResult r = convert(d.doc);
+  EXPECT_EQ(r.feature_count, 2u);
+  EXPECT_NE(r.geojson.find("caf\xE9"), std::string::npos);
 }
 
 TEST(Pipeline, Sha256) {
