@@ -1,0 +1,94 @@
+#include "entity_conversion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "entities/block_insert.hpp"
+#include "entities/line.hpp"
+#include "entities/point.hpp"
+#include "entities/ray_xline.hpp"
+#include "style.hpp"
+
+namespace tolvane {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Strings = std::vector<std::string>;
+
+std::string reason_of(const EntityConversion& c) {
+  if (const auto* s = std::get_if<Skipped>(&c)) return "skipped: " + s->reason;
+  if (const auto* f = std::get_if<Failed>(&c)) return "failed: " + f->reason;
+  return "converted";
+}
+
+TEST(ConvertEntity, PointDropsZWithANote) {
+  quillmar::Point p;
+  p.location = {1, 2, 3};
+  auto c = convert_entity_by_type(p, {}, {});
+  auto& converted = std::get<Converted>(c);
+  EXPECT_EQ(std::get<PointGeometry>(converted.geometry).position, (Vector2D{1, 2}));
+  EXPECT_TRUE(converted.properties.empty());
+  EXPECT_EQ(converted.warnings, Strings{kZDroppedWarning});
+
+  p.location = {1, kNaN, 0};
+  EXPECT_EQ(reason_of(convert_entity_by_type(p, {}, {})), "failed: non-finite coordinates");
+}
+
+TEST(ConvertEntity, LineCases) {
+  struct Case {
+    Vector3D a, b;
+    std::string outcome;
+    bool z_note;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {1, 0, 0}, "converted", false},
+      {{0, 0, 0}, {0, 0, 5}, "skipped: degenerate line: identical XY endpoints", false},
+      {{0, 0, 0}, {1, 0, 2e-9}, "converted", true},
+      {{0, 0, 0}, {1, 0, 1e-9}, "converted", false},
+      {{0, 0, kNaN}, {1, 0, 0}, "failed: non-finite coordinates", false},
+  };
+  for (const auto& c : cases) {
+    quillmar::Line line;
+    line.start_point = c.a;
+    line.end_point = c.b;
+    auto result = convert_entity_by_type(line, {}, {});
+    ASSERT_EQ(reason_of(result), c.outcome);
+    if (auto* conv = std::get_if<Converted>(&result)) {
+      EXPECT_EQ(conv->warnings.size(), c.z_note ? 1u : 0u);
+      EXPECT_EQ(std::get<LineStringGeometry>(conv->geometry).positions.size(), 2u);
+    }
+  }
+}
+
+TEST(ConvertEntity, LineCollapsedByAZeroScaleIsDegenerate) {
+  quillmar::Line line;
+  line.start_point = {0, 0, 0};
+  line.end_point = {1, 1, 0};
+  InsertContext squashed;
+  squashed.transform.linear = {0, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(reason_of(convert_entity_by_type(line, {}, squashed)),
+            "skipped: degenerate line: identical XY endpoints");
+
+  InsertContext overflow;
+  overflow.transform.linear = {1e308, 0, 0, 0, 1, 0, 0, 0, 1};
+  line.end_point = {1e10, 0, 0};
+  EXPECT_EQ(reason_of(convert_entity_by_type(line, {}, overflow)), "failed: non-finite coordinates");
+}
+
+TEST(ConvertEntity, FixedSkipReasons) {
+  quillmar::Ray ray({0, 0, 0}, {1, 0, 0});
+  quillmar::XLine xline({0, 0, 0}, {1, 0, 0});
+  quillmar::Insert insert("B", {});
+  quillmar::EndBlk endblk;
+  EXPECT_EQ(reason_of(convert_entity_by_type(ray, {}, {})),
+            "skipped: construction line has no finite extent; a RAY or XLINE is unbounded");
+  EXPECT_EQ(reason_of(convert_entity_by_type(xline, {}, {})),
+            "skipped: construction line has no finite extent; a RAY or XLINE is unbounded");
+  EXPECT_EQ(reason_of(convert_entity_by_type(insert, {}, {})), std::string("skipped: ") + kNotConvertedYet);
+  EXPECT_EQ(reason_of(convert_entity_by_type(endblk, {}, {})), std::string("skipped: ") + kNotConvertedYet);
+}
+
+}  // namespace
+}  // namespace tolvane
