@@ -78,6 +78,12 @@ std::variant<std::vector<std::size_t>, std::string> order_curve_fit_vertices(
     return std::string("curve-fit polyline is inconsistent: its last frame vertex still starts a segment");
   }
   const std::size_t segments = is_closed ? frame.size() : frame.size() - 1;
+  // Reordering weighs every fitted vertex against every frame segment; a damaged file can ask
+  // for billions of such pairs, so past a bound the polyline is skipped instead of stalling.
+  if (fitted.size() > kMaxCurveFitPairs / segments) {
+    return quillmar::format("curve-fit polyline: too many vertices to reorder ({} fitted, {} frame segments)",
+                            fitted.size(), segments);
+  }
   std::vector<std::vector<Placed>> placed(segments);
 
   // Each fitted vertex goes to the one frame segment whose arcs it continues clearly best.

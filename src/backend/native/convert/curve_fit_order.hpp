@@ -16,6 +16,9 @@ struct CurveFitVertex {
   bool fitted = false;  // inserted by curve fitting (vertex flag bit value 1)
 };
 
+// Fitted vertices times frame segments that a reorder may weigh (a few tenths of a second).
+inline constexpr std::size_t kMaxCurveFitPairs = 4'000'000;
+
 // The vertex indices in walking order, or the reason the polyline is skipped.
 std::variant<std::vector<std::size_t>, std::string> order_curve_fit_vertices(
     const std::vector<CurveFitVertex>& vertices, bool is_closed);

@@ -239,5 +239,15 @@ TEST(CurveFitOrder, SkipReasons) {
             "curve-fit polyline: a fitted vertex falls outside its frame segment");
 }
 
+// A damaged file can hold a huge curve-fit polyline whose stored order is not smooth; weighing
+// every fitted vertex against every segment would stall, so it is skipped past a bound.
+TEST(CurveFitOrder, TooManyPairsIsSkippedQuickly) {
+  std::vector<CurveFitVertex> v;
+  for (int i = 0; i < 3000; ++i) v.push_back({double(i), double(i % 2), 0, false});
+  for (int i = 0; i < 3000; ++i) v.push_back({i + 0.5, 7.0, 0, true});
+  EXPECT_EQ(order_text(v, false),
+            "curve-fit polyline: too many vertices to reorder (3000 fitted, 2999 frame segments)");
+}
+
 }  // namespace
 }  // namespace tolvane
