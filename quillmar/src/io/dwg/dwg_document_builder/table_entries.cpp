@@ -50,7 +50,7 @@ Layer make_layer_entry(const LayerRecord& r, const NameLookups& names, std::opti
   layer.line_weight = LineWeight::from_code(static_cast<std::uint16_t>(r.line_weight));
   layer.color = r.color;
   layer.frozen = r.frozen;
-  layer.off = !r.on;
+  layer.off = r.off;
   layer.frozen_in_new_viewports = r.frozen_in_new_viewports;
   layer.locked = r.locked;
   layer.plot = r.plot;
