@@ -81,7 +81,8 @@ DwgResult<DwgReadOutput> DwgReader::read() && {
   run.perf_line(format("[perf] dwg-read header={:.1}ms sections={} pages={}", elapsed_ms(header_start),
                        container.sections.size(), container.page_map.size()));
 
-  const std::uint8_t tag_code = parse_version_tag(std::span(data).first(6));
+  // An opened container has its six tag bytes.
+  const std::uint8_t tag_code = data.size() >= 6 ? parse_version_tag(std::span(data).first(6)) : 255;
   const auto version = static_cast<DwgVersion>(tag_code == 255 ? 0 : tag_code);
   run.report(20);
   DwgReadOutput out{Document(), {}};
