@@ -5,17 +5,10 @@
 #include "util/format.hpp"
 
 namespace quillmar {
-namespace {
-
-// The line of a phase whose only figure is its time.
-void time_line(const BuildState& s, const char* phase, PerfInstant start) {
-  s.perf_line(format("[perf] dwg-build {}={:.1}ms", phase, elapsed_ms(start)));
-}
-
-}  // namespace
 
 void run_post_phase(BuildState& s) {
-  time_line(s, "post", perf_now());
+  const PerfInstant start = perf_now();
+  s.perf_line(format("[perf] dwg-build post={:.1}ms", elapsed_ms(start)));
   s.report(925);
 }
 
@@ -29,9 +22,24 @@ void assign_block_entity_handles(BuildState&) {}
 void repair_named_object_dictionary(BuildState&) {}
 void add_build_summary(BuildState&) {}
 
-void run_annotative_phase(BuildState& s) { time_line(s, "annotative", perf_now()); }
-void run_eed_phase(BuildState& s) { time_line(s, "eed", perf_now()); }
-void run_acis_order_phase(BuildState& s) { time_line(s, "acis-order", perf_now()); }
-void run_repair_phase(BuildState& s) { time_line(s, "repair", perf_now()); }
+void run_annotative_phase(BuildState& s) {
+  const PerfInstant start = perf_now();
+  s.perf_line(format("[perf] dwg-build annotative={:.1}ms", elapsed_ms(start)));
+}
+
+void run_eed_phase(BuildState& s) {
+  const PerfInstant start = perf_now();
+  s.perf_line(format("[perf] dwg-build eed={:.1}ms", elapsed_ms(start)));
+}
+
+void run_acis_order_phase(BuildState& s) {
+  const PerfInstant start = perf_now();
+  s.perf_line(format("[perf] dwg-build acis-order={:.1}ms", elapsed_ms(start)));
+}
+
+void run_repair_phase(BuildState& s) {
+  const PerfInstant start = perf_now();
+  s.perf_line(format("[perf] dwg-build repair={:.1}ms", elapsed_ms(start)));
+}
 
 }  // namespace quillmar
