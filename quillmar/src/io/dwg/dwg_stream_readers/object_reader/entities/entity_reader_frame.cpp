@@ -56,7 +56,11 @@ std::string NameLookups::dimension_style_name(Handle handle) const {
 
 const ClassRecord* is_viewrep_block_reference(const ClassRecord* record) {
   if (record == nullptr) return nullptr;
-  return equals_ascii_ignoring_case(record->dxf_name, "ACDBVIEWREPBLOCKREFERENCE") ? record : nullptr;
+  return names_viewrep_block_reference(record->dxf_name) ? record : nullptr;
+}
+
+bool names_viewrep_block_reference(std::string_view dxf_name) {
+  return equals_ascii_ignoring_case(dxf_name, "ACDBVIEWREPBLOCKREFERENCE");
 }
 
 }  // namespace quillmar
