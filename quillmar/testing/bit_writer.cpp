@@ -298,21 +298,9 @@ WrittenRecord BitWriter::finish_record(std::uint16_t object_type, const RecordOv
 
   WrittenRecord record;
   if (r2007_layout) {
-    if (strings_.count == 0) {
-      body.put(0, 1);
-      record.data_end = static_cast<std::int64_t>(body.count - 1);
-    } else {
-      record.data_end = static_cast<std::int64_t>(body.count);
-      body.append(strings_);
-      const std::uint64_t size = strings_.count;
-      if (size < 0x8000) {
-        put_rs(body, static_cast<std::uint16_t>(size));
-      } else {
-        put_rs(body, static_cast<std::uint16_t>(size >> 15));
-        put_rs(body, static_cast<std::uint16_t>((size & 0x7FFF) | 0x8000));
-      }
-      body.put(1, 1);
-    }
+    // The data end where the texts start, or at the flag bit when there are none.
+    record.data_end = static_cast<std::int64_t>(body.count);
+    append_string_stream(body);
   }
   const auto handle_stream_start = static_cast<std::int64_t>(body.count);
   if (!r2007_layout) record.data_end = handle_stream_start;
@@ -338,6 +326,34 @@ WrittenRecord BitWriter::finish_record(std::uint16_t object_type, const RecordOv
   }
   record.bytes.insert(record.bytes.end(), record.body.begin(), record.body.end());
   return record;
+}
+
+void BitWriter::append_string_stream(Bits& body) const {
+  if (strings_.count == 0) {
+    body.put(0, 1);
+    return;
+  }
+  body.append(strings_);
+  const std::uint64_t size = strings_.count;
+  if (size < 0x8000) {
+    put_rs(body, static_cast<std::uint16_t>(size));
+  } else {
+    put_rs(body, static_cast<std::uint16_t>(size >> 15));
+    put_rs(body, static_cast<std::uint16_t>((size & 0x7FFF) | 0x8000));
+  }
+  body.put(1, 1);
+}
+
+BitWriter::SectionData BitWriter::finish_section_data() const {
+  if (version_ < DwgVersion::AC1021) return {data_.bytes, static_cast<std::int64_t>(data_.count)};
+  Bits body;
+  body.put(0, 32);  // the bit count, patched below
+  body.append(data_);
+  append_string_stream(body);
+  const std::uint64_t bit_count = body.count;
+  for (int k = 0; k < 4; ++k) body.patch(8 * static_cast<std::uint64_t>(k), (bit_count >> (8 * k)) & 0xFF, 8);
+  body.append(handles_);
+  return {body.bytes, static_cast<std::int64_t>(bit_count)};
 }
 
 std::vector<std::uint8_t> BitWriter::modular_char(std::uint64_t value) {

@@ -100,6 +100,16 @@ class BitWriter {
   // The record with the object type in front, laid out for the version.
   WrittenRecord finish_record(std::uint16_t object_type, const RecordOverrides& overrides = {}) const;
 
+  // The streams laid out as the data of a classes or header section. R2007+: an RL bit count
+  // B, the data stream, the string stream with its size words and flag (the flag at bit
+  // B - 1), then the handle stream from bit B. Before R2007 the data stream alone: write texts
+  // and handles in place there (`text`, `h`).
+  struct SectionData {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t bit_count = 0;  // B; the data stream's bits before R2007
+  };
+  SectionData finish_section_data() const;
+
   // Byte-aligned modular numbers.
   static std::vector<std::uint8_t> modular_char(std::uint64_t value);
   static std::vector<std::uint8_t> signed_modular_char(std::int64_t value);
@@ -117,6 +127,9 @@ class BitWriter {
   static void put_rs(Bits& bits, std::uint16_t value);
   static void put_bs(Bits& bits, std::uint16_t value);
   static void put_tu(Bits& bits, std::string_view text);
+  // The string stream, its size words and the flag bit that ends an R2007+ record's or
+  // section's data (a lone 0 flag when no text was written).
+  void append_string_stream(Bits& body) const;
 
   quillmar::DwgVersion version_;
   Bits data_;

@@ -46,7 +46,7 @@ RecordStreams open_entity_record(const WrittenRecord& record, DwgVersion version
   return open_section(record.bytes, version);
 }
 
-RecordStreams open_cut_entity_record(const WrittenRecord& record, DwgVersion version, std::size_t cut) {
+std::vector<std::uint8_t> cut_record_section(const WrittenRecord& record, DwgVersion version, std::size_t cut) {
   cut = std::min(cut, record.body.size());
   std::vector<std::uint8_t> section = BitWriter::modular_short(cut);
   if (version >= DwgVersion::AC1024) {
@@ -54,7 +54,11 @@ RecordStreams open_cut_entity_record(const WrittenRecord& record, DwgVersion ver
     section.insert(section.end(), mc.begin(), mc.end());
   }
   section.insert(section.end(), record.body.begin(), record.body.begin() + static_cast<std::ptrdiff_t>(cut));
-  return open_section(std::move(section), version);
+  return section;
+}
+
+RecordStreams open_cut_entity_record(const WrittenRecord& record, DwgVersion version, std::size_t cut) {
+  return open_section(cut_record_section(record, version, cut), version);
 }
 
 }  // namespace testing_support

@@ -37,6 +37,11 @@ quillmar::RecordStreams open_entity_record(const WrittenRecord& record, quillmar
 quillmar::RecordStreams open_cut_entity_record(const WrittenRecord& record, quillmar::DwgVersion version,
                                                std::size_t cut);
 
+// The objects-section bytes of the record with its body cut to its first `cut` bytes and its
+// size fields written anew.
+std::vector<std::uint8_t> cut_record_section(const WrittenRecord& record, quillmar::DwgVersion version,
+                                             std::size_t cut);
+
 // Calls `read` on the record cut at every length from 0 to its whole body; `read` gets the streams
 // and the cut.
 template <class Read>

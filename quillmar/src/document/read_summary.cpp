@@ -6,6 +6,16 @@
 
 namespace quillmar {
 
+std::uint64_t count_drawing_entities(const Document& document) {
+  std::uint64_t count = 0;
+  for (const auto& entity : document.entities) {
+    if (!entity) continue;
+    const EntityKind kind = entity->kind();
+    count += kind != EntityKind::Block && kind != EntityKind::EndBlk;
+  }
+  return count;
+}
+
 ReadSummary ReadSummary::make(const Document& document, std::uint64_t sections_extracted,
                               std::uint64_t object_map_entries, std::uint64_t records_read,
                               std::uint64_t records_failed, bool objects_decoded, bool failsafe,
@@ -18,11 +28,7 @@ ReadSummary ReadSummary::make(const Document& document, std::uint64_t sections_e
   summary.records_read = records_read;
   summary.records_failed = records_failed;
 
-  for (const auto& entity : document.entities) {
-    if (!entity) continue;
-    const EntityKind kind = entity->kind();
-    if (kind != EntityKind::Block && kind != EntityKind::EndBlk) ++summary.entity_count;
-  }
+  summary.entity_count = count_drawing_entities(document);
   summary.object_count = document.objects.size();
   summary.table_entry_count = document.layers.size() + document.line_types.size() + document.text_styles.size() +
                               document.block_records.size() + document.dim_styles.size() +

@@ -11,6 +11,9 @@ namespace quillmar {
 
 class Document;
 
+// The drawing's entities other than BLOCK and ENDBLK.
+std::uint64_t count_drawing_entities(const Document& document);
+
 struct ReadSummary {
   std::string version_name;
   std::vector<Diagnostic> diagnostics;

@@ -83,6 +83,9 @@ class Table {
     return removed;
   }
 
+  // Removes every entry; the control handle stays.
+  void clear() { entries_.clear(); }
+
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
 

@@ -1,0 +1,31 @@
+#include "io/dwg/dwg_document_builder/build_state.hpp"
+
+namespace quillmar {
+
+BuildState::BuildState(DocumentBuilder& builder, Document& document)
+    : reader(builder.reader),
+      document(document),
+      notifications(builder.notifications),
+      progress(builder.progress),
+      perf_on(perf_enabled()),
+      build_start(perf_now()) {}
+
+void BuildState::perf_line(const std::string& line) const {
+  if (perf_on) write_perf_line(line);
+}
+
+void BuildState::record_failure(std::string code, const std::string& message, Handle handle,
+                                std::optional<std::int64_t> offset, std::optional<RecordTypeCode> type_code) {
+  notifications.error(message);
+  Diagnostic d = Diagnostic::make(std::move(code), ReadStage::ObjectRecords, message);
+  d.handle = handle;
+  if (offset && *offset >= 0) d.offset = static_cast<std::uint64_t>(*offset);
+  d.section = kObjectsSectionName;
+  d.offset_unit = kObjectSectionOffsetUnit;
+  if (type_code) d.type_code = type_code_text(*type_code);
+  push_diagnostic(diagnostics, std::move(d));
+}
+
+std::string type_code_text(RecordTypeCode code) { return std::to_string(static_cast<std::int16_t>(code)); }
+
+}  // namespace quillmar
