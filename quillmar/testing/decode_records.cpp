@@ -1,7 +1,5 @@
 #include "decode_records.hpp"
 
-#include <stdexcept>
-
 #include "io/dwg/dwg_document_builder/record_decoding/decode_chunks.hpp"
 
 namespace testing_support {
@@ -98,40 +96,27 @@ void write_entity_common(BitWriter& w, const EntityCommonSpec& s) {
   }
 }
 
-void write_object_common(BitWriter& w, const ObjectCommonSpec& s) {
-  const DwgVersion v = w.version();
-  write_header(w, s.handle, s.eed);
-  if (v <= DwgVersion::AC1014) w.handle_stream_start_rl();
-  w.bl(static_cast<std::int32_t>(s.reactors.size()));
-  if (v >= DwgVersion::AC1018) w.b(!s.xdictionary.has_value());
-  if (v >= DwgVersion::AC1027) w.b(false);
-  w.handle(4, s.owner);
-  for (const std::uint64_t reactor : s.reactors) w.handle(4, reactor);
-  if (v <= DwgVersion::AC1015) {
-    w.handle(3, s.xdictionary.value_or(0));
-  } else if (s.xdictionary) {
-    w.handle(3, *s.xdictionary);
-  }
-}
-
-DecodeSetup::DecodeSetup(DwgVersion version) : version_(version) {
+DecodeSetup::DecodeSetup(DwgVersion version) : version_(version), section_(version) {
   names.layer_names.emplace(kTestLayerHandle, "Walls");
 }
 
 void DecodeSetup::add(std::uint64_t handle, std::uint16_t raw_type, const WrittenRecord& record,
                       std::optional<std::uint16_t> type_code) {
-  items_.push_back(quillmar::RecordWorkItem{handle, static_cast<std::int64_t>(section_.size()), raw_type,
-                                            type_code.value_or(raw_type)});
-  section_.insert(section_.end(), record.bytes.begin(), record.bytes.end());
+  const std::int64_t offset = section_.add(handle, record);
+  items_.push_back(quillmar::RecordWorkItem{handle, offset, raw_type, type_code.value_or(raw_type)});
+  reader_.reset();
+}
+
+void DecodeSetup::add_bytes(std::uint64_t handle, std::uint16_t type_code, const std::vector<std::uint8_t>& bytes) {
+  const auto offset = static_cast<std::int64_t>(section_.bytes().size());
+  section_.append_bytes(bytes);
+  section_.map(handle, offset);
+  items_.push_back(quillmar::RecordWorkItem{handle, offset, type_code, type_code});
   reader_.reset();
 }
 
 const quillmar::ObjectSectionReader& DecodeSetup::reader() {
-  if (!reader_) {
-    auto made = quillmar::ObjectSectionReader::create(section_, version_, {}, quillmar::TextEncoding::Windows1252);
-    if (!made) throw std::runtime_error("cannot make the objects section");
-    reader_.emplace(std::move(*made));
-  }
+  if (!reader_) reader_.emplace(section_.reader());
   return *reader_;
 }
 

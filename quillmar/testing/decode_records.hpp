@@ -9,6 +9,8 @@
 //   DecodeSetup setup(DwgVersion::AC1018);
 //   setup.add(common.handle, 27, w.finish_record(27));
 //   ChunkDecodeResult result = setup.decode();
+//
+// Object records come from `object_writer` (object_record.hpp).
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bit_writer.hpp"
+#include "object_record.hpp"
 #include "document/color.hpp"
 #include "document/dwg_version.hpp"
 #include "entities/raw_eed_block.hpp"
@@ -66,16 +69,6 @@ struct EntityCommonSpec {
 
 void write_entity_common(BitWriter& w, const EntityCommonSpec& spec);
 
-struct ObjectCommonSpec {
-  std::uint64_t handle = 0x50;
-  std::vector<quillmar::RawEedBlock> eed;
-  std::uint64_t owner = 0x0C;
-  std::vector<std::uint64_t> reactors;
-  std::optional<std::uint64_t> xdictionary;
-};
-
-void write_object_common(BitWriter& w, const ObjectCommonSpec& spec);
-
 // An objects section under construction and what decoding it needs: name lookups (layer 0x10 is
 // "Walls"), class tables and the model- and paper-space block records 0x1F and 0x1E.
 class DecodeSetup {
@@ -84,18 +77,19 @@ class DecodeSetup {
 
   quillmar::DwgVersion version() const { return version_; }
 
-  // Appends a record; `type_code` defaults to the stored type.
+  // Appends a record and its work item; `type_code` defaults to the stored type.
   void add(std::uint64_t handle, std::uint16_t raw_type, const WrittenRecord& record,
            std::optional<std::uint16_t> type_code = std::nullopt);
   // A work item whose offset the test chooses (for records that cannot be opened).
   void add_item(quillmar::RecordWorkItem item) { items_.push_back(item); }
+  // Appends raw bytes as one record (a damaged one, say).
+  void add_bytes(std::uint64_t handle, std::uint16_t type_code, const std::vector<std::uint8_t>& bytes);
 
   quillmar::NameLookups names;
   quillmar::EntityClassSet entity_classes;
   quillmar::ClassNameMaps classes;
 
   const std::vector<quillmar::RecordWorkItem>& items() const { return items_; }
-  const std::vector<std::uint8_t>& section() const { return section_; }
   const quillmar::ObjectSectionReader& reader();
   quillmar::DecodeContext context();
 
@@ -104,7 +98,7 @@ class DecodeSetup {
 
  private:
   quillmar::DwgVersion version_;
-  std::vector<std::uint8_t> section_;
+  ObjectSection section_;
   std::vector<quillmar::RecordWorkItem> items_;
   std::optional<quillmar::ObjectSectionReader> reader_;
 };

@@ -5,13 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "io/dwg/dwg_document_builder/build_state.hpp"
+
 namespace quillmar {
 
 namespace {
-
-std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
-  return std::numeric_limits<std::uint64_t>::max() - a < b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
 
 // Moves every entry of `source` into `target`, replacing values under present keys.
 template <class Map>
@@ -42,19 +40,18 @@ Handle allocate_fresh_handle(Document& document, std::span<const Handle> file_ha
   }
 }
 
-Diagnostic record_failure_diagnostic(const RecordDiagnostic& failure) {
-  Diagnostic d = Diagnostic::make(std::string(failure.code), ReadStage::ObjectRecords, failure.message);
-  d.handle = failure.handle;
-  d.offset = static_cast<std::uint64_t>(failure.offset);
-  d.section = "AcDb:AcDbObjects";
-  d.offset_unit = "object-section-byte";
-  d.type_code = std::to_string(static_cast<std::int16_t>(failure.type_code));
-  return d;
+std::vector<Handle> catalogue_handles(std::span<const RecordWorkItem> catalogue) {
+  std::vector<Handle> handles;
+  handles.reserve(catalogue.size());
+  for (const RecordWorkItem& item : catalogue) handles.push_back(item.handle);
+  std::sort(handles.begin(), handles.end());
+  handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+  return handles;
 }
 
 void ChunkCommitter::commit(ChunkDecodeResult result) {
-  counters_.records_read =
-      add_saturating(counters_.records_read, add_saturating(result.entities.size(), result.objects.size()));
+  add_saturating(sinks_.records_read, result.entities.size());
+  add_saturating(sinks_.records_read, result.objects.size());
 
   Document& doc = document_;
   merge_replacing(doc.object_extended_data, std::move(result.object_extended_data));
@@ -82,7 +79,7 @@ void ChunkCommitter::commit(ChunkDecodeResult result) {
   }
   commit_entities(std::move(result.entities));
   commit_pending(std::move(result.pending));
-  commit_diagnostics(std::move(result.diagnostics));
+  commit_diagnostics(result.diagnostics);
 }
 
 void ChunkCommitter::commit_entities(std::vector<SharedEntity> entities) {
@@ -111,19 +108,20 @@ void ChunkCommitter::commit_entities(std::vector<SharedEntity> entities) {
 }
 
 void ChunkCommitter::commit_pending(PendingRecords pending) {
-  append_lists(pending_.pending_vertices, std::move(pending.pending_vertices));
-  for (const auto& [owner, seqend] : pending.seqend_handles) pending_.seqend_handles.insert_or_assign(owner, seqend);
-  pending_.pending_polylines.insert(pending_.pending_polylines.end(),
+  append_lists(sinks_.pending.pending_vertices, std::move(pending.pending_vertices));
+  for (const auto& [owner, seqend] : pending.seqend_handles) sinks_.pending.seqend_handles.insert_or_assign(owner, seqend);
+  sinks_.pending.pending_polylines.insert(sinks_.pending.pending_polylines.end(),
                                     std::make_move_iterator(pending.pending_polylines.begin()),
                                     std::make_move_iterator(pending.pending_polylines.end()));
-  append_lists(pending_.pending_attributes, std::move(pending.pending_attributes));
+  append_lists(sinks_.pending.pending_attributes, std::move(pending.pending_attributes));
 }
 
-void ChunkCommitter::commit_diagnostics(std::vector<RecordDiagnostic> diagnostics) {
+void ChunkCommitter::commit_diagnostics(const std::vector<RecordDiagnostic>& diagnostics) {
   for (const RecordDiagnostic& failure : diagnostics) {
-    if (counters_.record_failures != std::numeric_limits<std::uint32_t>::max()) ++counters_.record_failures;
-    notifications_.error(failure.message);
-    push_diagnostic(diagnostics_, record_failure_diagnostic(failure));
+    add_saturating(sinks_.record_failures, 1);
+    sinks_.notifications.error(failure.message);
+    push_diagnostic(sinks_.diagnostics, object_record_diagnostic(std::string(failure.code), failure.message,
+                                                                 failure.handle, failure.offset, failure.type_code));
   }
 }
 

@@ -23,10 +23,13 @@ struct Committing {
   PendingRecords pending;
   NotificationCollector notifications;
   std::vector<Diagnostic> diagnostics;
-  RecordCounters counters;
+  std::uint64_t records_read = 0;
+  std::uint32_t record_failures = 0;
 
   void commit(ChunkDecodeResult result) {
-    ChunkCommitter(document, file_handles, pending, notifications, diagnostics, counters).commit(std::move(result));
+    ChunkCommitter(document, file_handles,
+                   CommitSinks{pending, notifications, diagnostics, records_read, record_failures})
+        .commit(std::move(result));
   }
 };
 
@@ -47,7 +50,7 @@ TEST(ChunkCommitTest, EntitiesGetHandlesAndTheCountersMove) {
   EXPECT_EQ(c.document.next_handle, 0x61u);
   EXPECT_EQ(c.document.header.handle_seed, 0x61u);
   EXPECT_EQ(c.document.find_entity(0x40), c.document.entities[0].get());
-  EXPECT_EQ(c.counters.records_read, 3u);
+  EXPECT_EQ(c.records_read, 3u);
 }
 
 // A seed below handles of the file: the fresh handle skips every handle the file has, even those
@@ -79,7 +82,7 @@ TEST(ChunkCommitTest, ChunkWithoutEntitiesLeavesTheCounters) {
   EXPECT_EQ(c.document.next_handle, 0x20u);
   EXPECT_EQ(c.document.header.handle_seed, 0x40u);
   EXPECT_EQ(c.document.objects.size(), 1u);
-  EXPECT_EQ(c.counters.records_read, 1u);
+  EXPECT_EQ(c.records_read, 1u);
 }
 
 TEST(ChunkCommitTest, LaterChunksWin) {
@@ -152,7 +155,7 @@ TEST(ChunkCommitTest, RecordFailuresBecomeNotificationsAndDiagnostics) {
   chunk.diagnostics.push_back(
       {"Skipped corrupt record at handle 0x2B, type_code=-28 (panic recovered)", kRecordDecodePanicked, 0x2B, 90, 0xFFE4});
   c.commit(std::move(chunk));
-  EXPECT_EQ(c.counters.record_failures, 2u);
+  EXPECT_EQ(c.record_failures, 2u);
   ASSERT_EQ(c.notifications.notifications().size(), 2u);
   EXPECT_EQ(c.notifications.notifications()[1].level, NotificationLevel::Error);
   ASSERT_EQ(c.diagnostics.size(), 2u);
@@ -173,7 +176,7 @@ TEST(ChunkCommitTest, ThousandFailuresHitTheCaps) {
   ChunkDecodeResult chunk;
   for (int i = 0; i < 1000; ++i) chunk.diagnostics.push_back({"failed", kRecordDecodePanicked, 1, 0, 1});
   c.commit(std::move(chunk));
-  EXPECT_EQ(c.counters.record_failures, 1000u);
+  EXPECT_EQ(c.record_failures, 1000u);
   EXPECT_EQ(c.notifications.notifications().size(), 1000u);
   ASSERT_EQ(c.diagnostics.size(), 1000u);
   EXPECT_EQ(c.diagnostics.back().code, "diagnostic-limit-reached");

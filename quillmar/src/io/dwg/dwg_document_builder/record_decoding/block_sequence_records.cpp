@@ -52,7 +52,7 @@ void decode_insert_record(EntityDispatchInput& in) {
   const InsertRecord record = read_insert(in.streams, in.kind());
   // References of the view-representation class carry one more handle.
   std::optional<Handle> view_rep_handle;
-  const std::string* dxf_name = in.context.classes.dxf_name(in.raw_type);
+  const std::string* dxf_name = find_dxf_name(in.context.classes, in.raw_type);
   if (dxf_name != nullptr && names_viewrep_block_reference(*dxf_name)) {
     view_rep_handle = read_handle_from_handle_stream(in.streams);
   }

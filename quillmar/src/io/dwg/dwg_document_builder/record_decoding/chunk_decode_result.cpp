@@ -61,7 +61,7 @@ RemainingRecordData capture_remaining_bits(RecordStreams& streams, Handle refere
 }
 
 std::string class_dxf_name(const ClassNameMaps& classes, std::uint16_t class_number) {
-  if (const std::string* name = classes.dxf_name(class_number)) return *name;
+  if (const std::string* name = find_dxf_name(classes, class_number)) return *name;
   return format("DWG_OBJ_{}", static_cast<std::int16_t>(class_number));
 }
 

@@ -2,14 +2,14 @@
 
 namespace quillmar {
 
-const std::string* ClassNameMaps::class_name(std::uint16_t number) const {
-  const auto it = class_names.find(number);
-  return it == class_names.end() ? nullptr : &it->second;
+const std::string* find_class_name(const ClassNameMaps& classes, std::uint16_t number) {
+  const auto it = classes.class_names.find(number);
+  return it == classes.class_names.end() ? nullptr : &it->second;
 }
 
-const std::string* ClassNameMaps::dxf_name(std::uint16_t number) const {
-  const auto it = dxf_names.find(number);
-  return it == dxf_names.end() ? nullptr : &it->second;
+const std::string* find_dxf_name(const ClassNameMaps& classes, std::uint16_t number) {
+  const auto it = classes.dxf_names.find(number);
+  return it == classes.dxf_names.end() ? nullptr : &it->second;
 }
 
 }  // namespace quillmar

@@ -9,6 +9,7 @@
 
 #include "decode_records.hpp"
 #include "entity_record.hpp"
+#include "object_record.hpp"
 #include "entities/block_insert.hpp"
 #include "entities/point.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/decode_chunks.hpp"
@@ -20,14 +21,13 @@ namespace {
 using testing_support::BitWriter;
 using testing_support::DecodeSetup;
 using testing_support::EntityCommonSpec;
-using testing_support::ObjectCommonSpec;
+using testing_support::ObjectCommon;
 using testing_support::WrittenRecord;
 
-ObjectCommonSpec object_spec(Handle handle, Handle owner = 0x0C) {
-  ObjectCommonSpec spec;
-  spec.handle = handle;
-  spec.owner = owner;
-  return spec;
+ObjectCommon owned_by(Handle owner) {
+  ObjectCommon common;
+  common.owner = owner;
+  return common;
 }
 
 TEST(DecodeRecordTest, Classification) {
@@ -67,10 +67,9 @@ WrittenRecord point_record(DwgVersion v, const EntityCommonSpec& spec, std::uint
   return w.finish_record(type);
 }
 
-WrittenRecord placeholder_record(DwgVersion v, const ObjectCommonSpec& spec, std::uint16_t type = 80) {
-  BitWriter w(v);
-  write_object_common(w, spec);
-  return w.finish_record(type);
+WrittenRecord placeholder_record(DwgVersion v, Handle handle, const ObjectCommon& common = {},
+                                 std::uint16_t type = 80) {
+  return testing_support::object_writer(v, handle, common).finish_record(type);
 }
 
 TEST(DecodeRecordTest, ClassNumbersByTheEntityClassSet) {
@@ -96,8 +95,8 @@ TEST(DecodeRecordTest, ClassNumbersByTheEntityClassSet) {
 
 TEST(DecodeRecordTest, TableRecordsStoreNothing) {
   DecodeSetup setup(DwgVersion::AC1015);
-  setup.add(0x50, 48, placeholder_record(setup.version(), {}, 48));
-  setup.add(0x51, 71, placeholder_record(setup.version(), object_spec(0x51), 71));
+  setup.add(0x50, 48, placeholder_record(setup.version(), 0x50, {}, 48));
+  setup.add(0x51, 71, placeholder_record(setup.version(), 0x51, {}, 71));
   const ChunkDecodeResult result = setup.decode();
   EXPECT_TRUE(result.objects.empty());
   EXPECT_TRUE(result.entities.empty());
@@ -109,15 +108,12 @@ TEST(DecodeRecordTest, ObjectSideMapsUseTheRecordsOwnHandle) {
   for (const DwgVersion v : testing_support::kAllDwgVersions) {
     SCOPED_TRACE(version_name(v));
     DecodeSetup setup(v);
-    ObjectCommonSpec full;
-    full.handle = 0x55;  // differs from the catalogue's 0x50
+    ObjectCommon full = owned_by(0x0C);
     full.eed = {RawEedBlock{0x12, {7, 8}}};
     full.reactors = {0x60, 0x61};
     full.xdictionary = 0x70;
-    setup.add(0x50, 80, placeholder_record(v, full));
-    ObjectCommonSpec bare;
-    bare.handle = 0x56;
-    setup.add(0x56, 80, placeholder_record(v, bare));
+    setup.add(0x50, 80, placeholder_record(v, 0x55, full));  // the record says 0x55, the catalogue 0x50
+    setup.add(0x56, 80, placeholder_record(v, 0x56));
     const ChunkDecodeResult result = setup.decode();
 
     ASSERT_EQ(result.objects.size(), 2u);
@@ -134,8 +130,8 @@ TEST(DecodeRecordTest, ObjectSideMapsUseTheRecordsOwnHandle) {
 
 TEST(DecodeRecordTest, DuplicateHandlesInAChunk) {
   DecodeSetup setup(DwgVersion::AC1024);
-  setup.add(0x50, 80, placeholder_record(setup.version(), object_spec(0x50, 1)));
-  setup.add(0x50, 80, placeholder_record(setup.version(), object_spec(0x50, 2)));
+  setup.add(0x50, 80, placeholder_record(setup.version(), 0x50, owned_by(1)));
+  setup.add(0x50, 80, placeholder_record(setup.version(), 0x50, owned_by(2)));
   EntityCommonSpec spec;
   setup.add(0x40, 27, point_record(setup.version(), spec, 27));
   setup.add(0x40, 27, point_record(setup.version(), spec, 27));
@@ -147,9 +143,9 @@ TEST(DecodeRecordTest, DuplicateHandlesInAChunk) {
 
 TEST(DecodeChunkTest, RecordThatCannotBeOpened) {
   DecodeSetup setup(DwgVersion::AC1018);
-  setup.add(0x50, 80, placeholder_record(setup.version(), {}));
+  setup.add(0x50, 80, placeholder_record(setup.version(), 0x50));
   setup.add_item(RecordWorkItem{0x2A, 100000, 600, 0xFFE4});
-  setup.add(0x51, 80, placeholder_record(setup.version(), object_spec(0x51)));
+  setup.add(0x51, 80, placeholder_record(setup.version(), 0x51));
   const ChunkDecodeResult result = setup.decode();
   EXPECT_EQ(result.objects.size(), 2u);
   ASSERT_EQ(result.diagnostics.size(), 1u);
@@ -176,11 +172,7 @@ void failing_decoder(const DecodeContext& context, Handle handle, std::uint16_t 
 
 TEST(DecodeChunkTest, RecordThatThrowsIsReportedAndTheChunkGoesOn) {
   DecodeSetup setup(DwgVersion::AC1015);
-  for (const Handle h : {0x60, 0x61, 0x62, 0x63}) {
-    ObjectCommonSpec spec;
-    spec.handle = h;
-    setup.add(h, h == 0x62 ? 0xFFFF : 80, placeholder_record(setup.version(), spec));
-  }
+  for (const Handle h : {0x60, 0x61, 0x62, 0x63}) setup.add(h, h == 0x62 ? 0xFFFF : 80, placeholder_record(setup.version(), h));
   const ChunkDecodeResult result = decode_record_chunk(setup.items(), setup.context(), failing_decoder);
   EXPECT_EQ(result.objects.size(), 2u);
   EXPECT_TRUE(result.objects.contains(0x60));

@@ -84,7 +84,7 @@ void dispatch_entity(EntityDispatchInput& input) {
 }
 
 void keep_unknown_entity(EntityDispatchInput& in) {
-  const std::string* dxf_name = in.context.classes.dxf_name(in.type_code);
+  const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
   UnknownEntity entity = new_class_entity(unknown_entity_class_name(dxf_name ? *dxf_name : "", in.type_code));
   entity.get_common_mut() = std::move(in.common);
   entity.type_code = in.type_code;

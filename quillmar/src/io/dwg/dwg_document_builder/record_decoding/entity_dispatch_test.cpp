@@ -424,14 +424,8 @@ TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
       const testing_support::WrittenRecord record = w.finish_record(c.type_code);
       for (std::size_t cut = 0; cut < record.body.size(); cut += 3) {
         SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v) << " cut " << cut);
-        std::vector<std::uint8_t> bytes = BitWriter::modular_short(cut);
-        if (v >= DwgVersion::AC1024) {
-          const auto mc = BitWriter::modular_char(std::min<std::uint64_t>(record.handle_stream_bits, cut * 8));
-          bytes.insert(bytes.end(), mc.begin(), mc.end());
-        }
-        bytes.insert(bytes.end(), record.body.begin(), record.body.begin() + static_cast<std::ptrdiff_t>(cut));
         DecodeSetup setup(v);
-        setup.add(spec.handle, c.type_code, testing_support::WrittenRecord{bytes, {}, 0, 0, 0});
+        setup.add_bytes(spec.handle, c.type_code, testing_support::cut_record_section(record, v, cut));
         const ChunkDecodeResult r = setup.decode();
         EXPECT_TRUE(r.diagnostics.empty());
         EXPECT_EQ(r.entities.size(), 1u);

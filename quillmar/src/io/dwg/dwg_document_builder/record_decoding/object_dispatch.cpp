@@ -83,7 +83,7 @@ void note_unread_class(ObjectDispatchInput& in, const std::string& upper_name) {
 }
 
 void decode_class_object(ObjectDispatchInput& in) {
-  const std::string* dxf_name = in.context.classes.dxf_name(in.type_code);
+  const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
   if (dxf_name != nullptr) note_unread_class(in, table_key(*dxf_name));
   keep_unknown_object(in);
 }

@@ -8,13 +8,14 @@
 
 #include "decode_records.hpp"
 #include "entity_record.hpp"
+#include "object_record.hpp"
 
 namespace quillmar {
 namespace {
 
 using testing_support::BitWriter;
 using testing_support::DecodeSetup;
-using testing_support::ObjectCommonSpec;
+using testing_support::ObjectCommon;
 
 constexpr Handle kHandle = 0x50;
 constexpr Handle kOwner = 0x0C;
@@ -23,13 +24,11 @@ constexpr Handle kOwner = 0x0C;
 // extension dictionary, its own values written by `write`.
 void add_object(DecodeSetup& setup, Handle handle, std::uint16_t raw_type, std::uint16_t type_code,
                 const std::function<void(BitWriter&)>& write, Handle owner = kOwner) {
-  ObjectCommonSpec spec;
-  spec.handle = handle;
-  spec.owner = owner;
-  spec.reactors = {0x61};
-  spec.xdictionary = 0x70;
-  BitWriter w(setup.version());
-  write_object_common(w, spec);
+  ObjectCommon common;
+  common.owner = owner;
+  common.reactors = {0x61};
+  common.xdictionary = 0x70;
+  BitWriter w = testing_support::object_writer(setup.version(), handle, common);
   write(w);
   setup.add(handle, raw_type, w.finish_record(raw_type), type_code);
 }

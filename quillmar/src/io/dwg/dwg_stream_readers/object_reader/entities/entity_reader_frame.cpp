@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "util/ascii.hpp"
+
 namespace quillmar {
 
 std::size_t clamp_entity_count(std::int64_t count) {
@@ -28,13 +30,6 @@ namespace {
 const std::string* find_name(const HandleMap<std::string>& names, Handle handle) {
   const auto it = names.find(handle);
   return it == names.end() ? nullptr : &it->second;
-}
-
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
 }
 
 }  // namespace
