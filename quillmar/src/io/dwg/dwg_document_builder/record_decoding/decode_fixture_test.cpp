@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -249,6 +252,329 @@ TEST(DecodeFixtures, EntityCountsPerBlockMatchTheDxf) {
       EXPECT_EQ(found, counts);
     }
   }
+}
+
+// ---- Geometry of the one-entity drawings ----------------------------------------------------
+
+// The values of an entity that the DWG record and the DXF record both state: numbers compared
+// within 1e-9 (relative above 1), texts exactly.
+struct Geometry {
+  std::string kind;
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+
+  void add(const Vector3D& p) { numbers.insert(numbers.end(), {p.x, p.y, p.z}); }
+  void add(double v) { numbers.push_back(v); }
+};
+
+void expect_same(const Geometry& a, const Geometry& b) {
+  EXPECT_EQ(a.kind, b.kind);
+  EXPECT_EQ(a.texts, b.texts);
+  ASSERT_EQ(a.numbers.size(), b.numbers.size()) << a.kind;
+  for (std::size_t i = 0; i < a.numbers.size(); ++i) {
+    const double scale = std::max({1.0, std::abs(a.numbers[i]), std::abs(b.numbers[i])});
+    EXPECT_LE(std::abs(a.numbers[i] - b.numbers[i]), 1e-9 * scale) << a.kind << " value " << i;
+  }
+}
+
+Geometry geometry_of(const Entity& e) {
+  Geometry g{std::string(e.get_type_name()), {}, {}};
+  if (const auto* line = e.get_if<Line>()) {
+    g.add(line->start_point);
+    g.add(line->end_point);
+  } else if (const auto* arc = e.get_if<Arc>()) {
+    g.add(arc->center);
+    g.add(arc->radius);
+    g.add(arc->start_angle);
+    g.add(arc->end_angle);
+    g.add(arc->normal);
+  } else if (const auto* circle = e.get_if<Circle>()) {
+    g.add(circle->center);
+    g.add(circle->radius);
+    g.add(circle->normal);
+  } else if (const auto* point = e.get_if<Point>()) {
+    g.add(point->location);
+  } else if (const auto* ellipse = e.get_if<Ellipse>()) {
+    g.add(ellipse->center);
+    g.add(ellipse->major_axis);
+    g.add(ellipse->axis_ratio);
+    g.add(ellipse->start_parameter);
+    g.add(ellipse->end_parameter);
+    g.add(ellipse->normal);
+  } else if (const auto* ray = e.get_if<Ray>()) {
+    g.add(ray->base_point);
+    g.add(ray->direction);
+  } else if (const auto* xline = e.get_if<XLine>()) {
+    g.add(xline->base_point);
+    g.add(xline->direction);
+  } else if (const auto* text = e.get_if<Text>()) {
+    g.add(text->insertion_point);
+    g.add(text->height);
+    g.add(text->rotation);
+    g.texts = {text->value, text->style_name};
+  } else if (const auto* mtext = e.get_if<MText>()) {
+    g.add(mtext->insertion_point);
+    g.add(mtext->text_height);
+    g.add(mtext->rect_width);
+    g.texts = {mtext->contents, mtext->style_name};
+  } else if (const auto* lw = e.get_if<LwPolyline>()) {
+    g.add(lw->elevation);
+    g.add(lw->constant_width);
+    g.add(lw->normal);
+    g.add(lw->closed ? 1 : 0);
+    for (const LwPolylineVertex& v : lw->vertices) {
+      g.numbers.insert(g.numbers.end(), {v.location.x, v.location.y, v.bulge, v.start_width, v.end_width});
+    }
+  } else if (const auto* p2 = e.get_if<Polyline2D>()) {
+    g.add(p2->elevation);
+    g.add(p2->normal);
+    g.add(p2->flags);
+    for (const Polyline2DVertex& v : p2->vertices) {
+      g.numbers.insert(g.numbers.end(), {v.location.x, v.location.y, v.bulge, v.start_width, v.end_width});
+    }
+  } else if (const auto* p3 = e.get_if<Polyline3D>()) {
+    g.add(p3->closed ? 1 : 0);
+    for (const Polyline3DVertex& v : p3->vertices) g.add(v.location);
+  }
+  return g;
+}
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+Vector3D dxf_point(const DxfRecord& r, int code, Vector3D fallback = {}) { return r.point(code).value_or(fallback); }
+
+// The same values from the DXF record (its VERTEX records follow a POLYLINE in `records`).
+Geometry geometry_of(const DxfRecord& r, const std::vector<DxfRecord>& records, std::size_t index) {
+  const Vector3D up{0, 0, 1};
+  Geometry g{r.type, {}, {}};
+  if (r.type == "LINE") {
+    g.add(dxf_point(r, 10));
+    g.add(dxf_point(r, 11));
+  } else if (r.type == "ARC") {
+    g.add(dxf_point(r, 10));
+    g.add(r.real(40).value_or(0));
+    g.add(r.real(50).value_or(0) * kDegree);
+    g.add(r.real(51).value_or(0) * kDegree);
+    g.add(dxf_point(r, 210, up));
+  } else if (r.type == "CIRCLE") {
+    g.add(dxf_point(r, 10));
+    g.add(r.real(40).value_or(0));
+    g.add(dxf_point(r, 210, up));
+  } else if (r.type == "POINT") {
+    g.add(dxf_point(r, 10));
+  } else if (r.type == "ELLIPSE") {
+    g.add(dxf_point(r, 10));
+    g.add(dxf_point(r, 11));
+    g.add(r.real(40).value_or(0));
+    g.add(r.real(41).value_or(0));
+    g.add(r.real(42).value_or(0));
+    g.add(dxf_point(r, 210, up));
+  } else if (r.type == "RAY" || r.type == "XLINE") {
+    g.add(dxf_point(r, 10));
+    g.add(dxf_point(r, 11));
+  } else if (r.type == "TEXT") {
+    g.add(dxf_point(r, 10));
+    g.add(r.real(40).value_or(0));
+    g.add(r.real(50).value_or(0) * kDegree);
+    g.texts = {r.text(1).value_or(""), r.text(7).value_or("Standard")};
+  } else if (r.type == "MTEXT") {
+    g.add(dxf_point(r, 10));
+    g.add(r.real(40).value_or(0));
+    g.add(r.real(41).value_or(0));
+    std::string contents;
+    for (const auto* chunk : r.find_all(3)) contents += chunk->value;
+    contents += r.text(1).value_or("");
+    g.texts = {contents, r.text(7).value_or("Standard")};
+  } else if (r.type == "LWPOLYLINE") {
+    g.add(r.real(38).value_or(0));
+    g.add(r.real(43).value_or(0));
+    g.add(dxf_point(r, 210, up));
+    g.add((r.integer(70).value_or(0) & 1) != 0 ? 1 : 0);
+    // Each vertex opens with its 10 and takes the 20, 42, 40 and 41 that follow.
+    std::vector<std::array<double, 5>> vertices;
+    for (const testing_support::DxfPair& pair : r.pairs) {
+      const double v = pair.real().value_or(0);
+      if (pair.code == 10) vertices.push_back({v, 0, 0, 0, 0});
+      if (vertices.empty()) continue;
+      if (pair.code == 20) vertices.back()[1] = v;
+      if (pair.code == 42) vertices.back()[2] = v;
+      if (pair.code == 40) vertices.back()[3] = v;
+      if (pair.code == 41) vertices.back()[4] = v;
+    }
+    for (const auto& v : vertices) g.numbers.insert(g.numbers.end(), v.begin(), v.end());
+  } else if (r.type == "POLYLINE") {
+    const std::int64_t flags = r.integer(70).value_or(0);
+    const bool three_d = (flags & 8) != 0;
+    if (three_d) {
+      g.add((flags & 1) != 0 ? 1 : 0);
+    } else {
+      g.add(dxf_point(r, 10).z);
+      g.add(dxf_point(r, 210, up));
+      g.add(static_cast<double>(flags));
+    }
+    for (std::size_t i = index + 1; i < records.size() && records[i].type == "VERTEX"; ++i) {
+      const DxfRecord& v = records[i];
+      if (three_d) {
+        g.add(dxf_point(v, 10));
+      } else {
+        // A vertex without widths of its own takes the polyline's default widths.
+        const Vector3D p = dxf_point(v, 10);
+        const double start_width = v.real(40).or_else([&] { return r.real(40); }).value_or(0);
+        const double end_width = v.real(41).or_else([&] { return r.real(41); }).value_or(0);
+        g.numbers.insert(g.numbers.end(), {p.x, p.y, v.real(42).value_or(0), start_width, end_width});
+      }
+    }
+  }
+  return g;
+}
+
+// The geometry of every entity of a drawing in the Document's order (the 2D polylines of
+// PolyLine2D lie in blocks); block delimiters and entities kept whole have none.
+std::vector<Geometry> drawing_geometry(const Document& d) {
+  std::vector<Geometry> out;
+  for (const SharedEntity& e : d.entities) {
+    const EntityKind kind = e->kind();
+    if (kind != EntityKind::Block && kind != EntityKind::EndBlk && kind != EntityKind::UnknownEntity) {
+      out.push_back(geometry_of(*e));
+    }
+  }
+  return out;
+}
+
+TEST(DecodeFixtures, OneEntityDrawingsMatchTheDxfAndEachOther) {
+  REQUIRE_FIXTURES(root);
+  const char* const names[] = {"Line", "circle", "Arc", "Point", "Text", "Polyline", "PolyLine3D",
+                               "PolyLine2D", "Ellipse", "RAY", "ConstructionLine", "Donut", "Polygon"};
+  const char* const years[] = {"2000", "2004", "2007", "2010", "2013", "2018"};
+  std::size_t dxf_compared = 0;
+  for (const char* name : names) {
+    std::optional<std::vector<Geometry>> first;
+    for (const char* year : years) {
+      const std::filesystem::path dwg = root / "dwg" / "entities" / year / (std::string(name) + ".dwg");
+      if (!std::filesystem::exists(dwg)) continue;
+      SCOPED_TRACE(label(dwg));
+      const auto built = testing_support::build_drawing(dwg);
+      ASSERT_TRUE(built.has_value());
+      const Document& d = built->document;
+      const std::vector<Geometry> geometry = drawing_geometry(d);
+      ASSERT_FALSE(geometry.empty());
+      for (const Geometry& g : geometry) EXPECT_FALSE(g.numbers.empty()) << g.kind;
+      if (first) {
+        ASSERT_EQ(geometry.size(), first->size());
+        for (std::size_t i = 0; i < geometry.size(); ++i) expect_same(geometry[i], (*first)[i]);
+      } else {
+        first = geometry;
+      }
+      const auto dxf_path = testing_support::dxf_beside(dwg);
+      if (!dxf_path) continue;
+      const auto dxf = DxfDocument::read_file(*dxf_path);
+      ASSERT_TRUE(dxf.has_value());
+      for (const auto* section : {&dxf->blocks(), &dxf->entities()}) {
+        const std::vector<DxfRecord>& records = *section;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+          const DxfRecord& r = records[i];
+          if (is_part_record(r) || r.type == "BLOCK" || r.type == "ENDBLK") continue;
+          const Entity* e = d.find_entity(r.handle().value_or(0));
+          ASSERT_NE(e, nullptr) << r.type;
+          if (e->kind() == EntityKind::UnknownEntity) continue;
+          SCOPED_TRACE(r.type + " " + format_hex(e->get_handle()));
+          expect_same(geometry_of(*e), geometry_of(r, records, i));
+          ++dxf_compared;
+        }
+      }
+    }
+  }
+  EXPECT_GE(dxf_compared, 12u);
+}
+
+// ---- Records joined after decoding ----------------------------------------------------------
+
+TEST(DecodeFixtures, InsertsPolylinesAndMeshesCarryTheirParts) {
+  REQUIRE_FIXTURES(root);
+  std::size_t attributes = 0;
+  std::size_t vertices = 0;
+  for (const Pair& p : fixtures_with_dxf()) {
+    SCOPED_TRACE(label(p.dwg));
+    const Document& d = p.built.document;
+    for (const auto* section : {&p.dxf.blocks(), &p.dxf.entities()}) {
+      const std::vector<DxfRecord>& records = *section;
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const DxfRecord& r = records[i];
+        const Entity* e = d.find_entity(r.handle().value_or(0));
+        if (r.type == "INSERT" && e != nullptr && e->kind() == EntityKind::Insert) {
+          std::vector<std::string> expected;
+          for (std::size_t k = i + 1; k < records.size() && records[k].type == "ATTRIB"; ++k) {
+            expected.push_back(records[k].text(2).value_or("") + "=" + records[k].text(1).value_or(""));
+          }
+          std::vector<std::string> found;
+          for (const Attrib& a : e->as<Insert>().attributes) found.push_back(a.tag + "=" + a.value);
+          EXPECT_EQ(found, expected) << format_hex(*r.handle());
+          attributes += found.size();
+        }
+        if (r.type != "POLYLINE" || e == nullptr) continue;
+        // Vertices (flag 128 without 64 marks a face record of a polyface mesh).
+        std::size_t expected_vertices = 0;
+        std::size_t expected_faces = 0;
+        for (std::size_t k = i + 1; k < records.size() && records[k].type == "VERTEX"; ++k) {
+          const std::int64_t flags = records[k].integer(70).value_or(0);
+          ++((flags & 128) != 0 && (flags & 64) == 0 ? expected_faces : expected_vertices);
+        }
+        std::size_t found_vertices = 0;
+        std::size_t found_faces = 0;
+        if (const auto* p2 = e->get_if<Polyline2D>()) found_vertices = p2->vertices.size();
+        if (const auto* p3 = e->get_if<Polyline3D>()) found_vertices = p3->vertices.size();
+        if (const auto* mesh = e->get_if<PolyfaceMesh>()) {
+          found_vertices = mesh->vertices.size();
+          found_faces = mesh->faces.size();
+          EXPECT_TRUE(mesh->seqend_handle.has_value());
+        }
+        EXPECT_EQ(found_vertices, expected_vertices) << format_hex(*r.handle());
+        EXPECT_EQ(found_faces, expected_faces) << format_hex(*r.handle());
+        vertices += found_vertices;
+      }
+    }
+  }
+  EXPECT_GT(attributes, 0u);
+  EXPECT_GT(vertices, 0u);
+}
+
+// ---- One thread or many, parent or forked child ---------------------------------------------
+
+std::vector<std::filesystem::path> every_fixture() {
+  std::vector<std::filesystem::path> all = testing_support::dwg_fixtures("versions");
+  const auto entities = testing_support::dwg_fixtures("entities");
+  all.insert(all.end(), entities.begin(), entities.end());
+  return all;
+}
+
+TEST(DecodeFixtures, OneThreadAndAllThreadsReadTheSameDrawing) {
+  REQUIRE_FIXTURES(root);
+  const std::vector<std::filesystem::path> all = every_fixture();
+  ASSERT_GE(all.size(), 90u);
+  std::vector<std::string> single;
+  parallel::set_thread_count_override(1);
+  for (const auto& path : all) single.push_back(testing_support::fingerprint(testing_support::build_drawing(path)->document));
+  parallel::set_thread_count_override(0);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(label(all[i]));
+    EXPECT_EQ(testing_support::fingerprint(testing_support::build_drawing(all[i])->document), single[i]);
+  }
+}
+
+TEST(DecodeFixtures, ForkedChildReadsAfterTheParent) {
+  REQUIRE_FIXTURES(root);
+  const std::filesystem::path path = root / "dwg" / "versions" / "example_2018.dwg";
+  const std::string parent = testing_support::fingerprint(testing_support::build_drawing(path)->document);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const auto built = testing_support::build_drawing(path);
+    _exit(built && testing_support::fingerprint(built->document) == parent ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
