@@ -69,11 +69,8 @@ std::vector<Pair> fixtures_with_dxf() {
   return pairs;
 }
 
-
 // VERTEX, SEQEND and ATTRIB records belong to the record before them, not to the block.
 bool is_part_record(const DxfRecord& r) { return r.type == "VERTEX" || r.type == "SEQEND" || r.type == "ATTRIB"; }
-
-bool in_paper_space(const DxfRecord& r) { return r.integer(67).value_or(0) == 1; }
 
 // The owner handle of a record: group 330 outside the application groups ("{ACAD_REACTORS"
 // and the like, which hold 330 codes of their own).

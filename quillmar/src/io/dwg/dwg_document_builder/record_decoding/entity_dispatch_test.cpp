@@ -60,6 +60,9 @@ ChunkDecodeResult decode_one(DwgVersion v, std::uint16_t type_code, const std::f
 }
 
 template <class T>
+const T& only_entity(const ChunkDecodeResult&& result) = delete;  // the entity lives in the result
+
+template <class T>
 const T& only_entity(const ChunkDecodeResult& result) {
   EXPECT_EQ(result.entities.size(), 1u);
   if (result.entities.size() != 1) throw std::runtime_error("no single entity");
@@ -221,12 +224,15 @@ TEST(EntityDispatchTest, BlocksInsertsAndAttributes) {
   for (const DwgVersion v : kAllDwgVersions) {
     SCOPED_TRACE(version_name(v));
     {
-      const Block& b = only_entity<Block>(decode_one(v, 4, [](BitWriter& w) { w.text("Door"); }));
+      const ChunkDecodeResult block = decode_one(v, 4, [](BitWriter& w) { w.text("Door"); });
+      const Block& b = only_entity<Block>(block);
       EXPECT_EQ(b.name, "Door");
-      only_entity<EndBlk>(decode_one(v, 5, [](BitWriter&) {}));
+      const ChunkDecodeResult end = decode_one(v, 5, [](BitWriter&) {});
+      only_entity<EndBlk>(end);
     }
     {
-      const Insert& insert = only_entity<Insert>(decode_one(v, 7, [](BitWriter& w) { write_insert_part(w, false); }));
+      const ChunkDecodeResult r = decode_one(v, 7, [](BitWriter& w) { write_insert_part(w, false); });
+      const Insert& insert = only_entity<Insert>(r);
       EXPECT_EQ(insert.block_name, "Door");
       EXPECT_EQ(insert.insertion_point, (Vector3D{1, 2, 3}));
       EXPECT_EQ(insert.scale, (Vector3D{2, 1e-12, 1e-12}));
