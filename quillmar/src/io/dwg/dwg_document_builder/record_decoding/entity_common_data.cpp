@@ -1,20 +1,16 @@
 #include "io/dwg/dwg_document_builder/record_decoding/entity_common_data.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "io/dwg/dwg_document_builder/data_storage_probe.hpp"
+#include "io/dwg/dwg_document_builder/line_weight_code.hpp"
 #include "io/dwg/dwg_document_builder/object_common_data.hpp"
 #include "io/dwg/dwg_document_builder/record_header.hpp"
 
 namespace quillmar {
 
 namespace {
-
-// Hundredths of a millimetre of the line weight codes 0 to 23.
-constexpr std::array<std::int16_t, 24> kLineWeights = {0,  5,  9,   13,  15,  18,  20,  25,  30,  35,  40,  50,
-                                                       53, 60, 70,  80,  90,  100, 106, 120, 140, 158, 200, 211};
 
 // The embedded graphics: present (possibly empty) when the bit is set. Only the bytes that are
 // in the record are copied; a count beyond them leaves the stream at the end of the record.
@@ -55,10 +51,7 @@ std::string linetype_name(std::uint8_t flags, Handle handle, const NameLookups& 
 }  // namespace
 
 LineWeight line_weight_from_code(std::uint8_t code) {
-  if (code < kLineWeights.size()) return LineWeight::of(kLineWeights[code]);
-  if (code == 28 || code == 29) return LineWeight::by_layer();
-  if (code == 30) return LineWeight::by_block();
-  return LineWeight::default_weight();
+  return LineWeight::from_code(static_cast<std::uint16_t>(line_weight_code(code)));
 }
 
 EntityCommonData read_entity_common_data(StreamReaderKind kind, RecordStreams& streams, std::uint16_t type_code,
