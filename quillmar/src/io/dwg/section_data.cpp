@@ -1,9 +1,6 @@
 #include "io/dwg/section_data.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "io/dwg/ac18_maps.hpp"
@@ -13,6 +10,7 @@
 #include "io/dwg/dwg_reader/dwg_reader.hpp"
 #include "parallel/worker_pool.hpp"
 #include "util/format.hpp"
+#include "util/perf_timer.hpp"
 
 namespace quillmar {
 namespace {
@@ -25,20 +23,13 @@ constexpr std::uint64_t kMaxSectionBytes = std::uint64_t{1} << 31;
 // The PERF switch and clock of one section read.
 class SectionTimer {
  public:
-  SectionTimer() : on_(std::getenv("PERF") != nullptr), start_(std::chrono::steady_clock::now()) {}
   bool on() const { return on_; }
-  double elapsed_ms() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-  }
-  // One whole line on standard error.
-  void write(std::string line) const {
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-  }
+  double elapsed_ms() const { return quillmar::elapsed_ms(start_); }
+  void write(std::string line) const { write_perf_line(std::move(line)); }
 
  private:
-  bool on_;
-  std::chrono::steady_clock::time_point start_;
+  bool on_ = perf_enabled();
+  PerfInstant start_ = perf_now();
 };
 
 // Batches of two pages a thread keep every worker busy while bounding the bytes in flight.

@@ -96,8 +96,22 @@ void TableCommit::rename_duplicate_blocks() {
   }
 }
 
+void TableCommit::keep_clashing_layer_names() {
+  std::unordered_map<std::string, std::size_t> layers_by_key;
+  for (const ParsedTableRecord& record : pending_) {
+    if (const auto* layer = std::get_if<LayerRecord>(&record)) ++layers_by_key[table_key(layer->name)];
+  }
+  for (ParsedTableRecord& record : pending_) {
+    auto* layer = std::get_if<LayerRecord>(&record);
+    if (layer == nullptr || layer->name == layer->name_as_read || layers_by_key[table_key(layer->name)] < 2) continue;
+    layer->name = layer->name_as_read;
+    names_.layer_names.insert_or_assign(layer->handle, layer->name);
+  }
+}
+
 void TableCommit::commit_table_records() {
   rename_duplicate_blocks();
+  keep_clashing_layer_names();
   (void)document_.block_records.remove(kModelSpace);
   (void)document_.block_records.remove(kPaperSpace);
   for (const ParsedTableRecord& record : pending_) {

@@ -59,6 +59,11 @@ class TableCommit {
   // apart too and no block definition is lost to the table.
   void rename_duplicate_blocks();
 
+  // A layer whose name lost its " @ digits" ending takes its name as read again when the
+  // shorter name is the name of another layer record: the shortening must not merge two
+  // layers of the drawing into one.
+  void keep_clashing_layer_names();
+
  private:
   void commit(BlockHeaderRecord& record);
   void commit(LayerRecord& record);

@@ -142,6 +142,28 @@ TEST(TableCommit, LaterRecordsOfANameReplaceEarlierOnesAtTheEnd) {
   EXPECT_EQ(commit.names().view_names.at(0xA0), "Top");
 }
 
+LayerRecord layer_as_read(std::string name, Handle handle) {
+  LayerRecord r;
+  r.name_as_read = name;
+  r.name = strip_layer_name_suffix(std::move(name));
+  r.handle = handle;
+  return r;
+}
+
+TEST(TableCommit, AShortenedLayerNameNeverMergesTwoLayers) {
+  Document d;
+  TableCommit commit(d);
+  commit.record_table_names(layer_as_read("0", 0x10));
+  commit.record_table_names(layer_as_read("0 @ 1", 0x11));   // would become "0"
+  commit.record_table_names(layer_as_read("Walls @ 2", 0x12));  // alone: shortened
+  commit.record_table_names(layer_as_read("A @ 1", 0x13));
+  commit.record_table_names(layer_as_read("A @ 2", 0x14));
+  commit.commit_table_records();
+  EXPECT_EQ(names(d.layers), (std::vector<std::string>{"0", "0 @ 1", "Walls", "A @ 1", "A @ 2"}));
+  EXPECT_EQ(commit.names().layer_names.at(0x11), "0 @ 1");
+  EXPECT_EQ(commit.names().layer_names.at(0x12), "Walls");
+}
+
 TEST(TableCommit, UniqueKeysForViewportsVpEntityHeadersAndUnnamedStyles) {
   Document d;
   TableCommit commit(d);
@@ -187,7 +209,7 @@ TEST(TableEntries, LayerLinetypeLineWeightAndTransparency) {
   names.linetype_names[0x70] = "Dashed";
   LayerRecord r = named<LayerRecord>("Walls", 0x60);
   r.linetype_handle = 0x70;
-  r.on = false;
+  r.off = true;
   for (const auto [code, weight] : {std::pair<LineWeightCode, LineWeight>{-1, LineWeight::by_layer()},
                                     {-2, LineWeight::by_block()}, {-3, LineWeight::default_weight()},
                                     {0, LineWeight::of(0)}, {211, LineWeight::of(211)}}) {

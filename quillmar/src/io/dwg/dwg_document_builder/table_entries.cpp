@@ -17,6 +17,38 @@ std::uint8_t view_mode_byte(const ViewModeBits& bits) {
   return value;
 }
 
+// What VIEW and VPORT entries share: the camera (but its second value), the lighting, the
+// UCS block and the background, visual style and sun handles.
+template <class Entry, class Record>
+void copy_view_values(const Record& r, Entry& e) {
+  e.name = r.name;
+  e.handle = r.handle;
+  e.height = r.camera.height;
+  e.center = r.camera.center;
+  e.target = r.camera.target;
+  e.direction = r.camera.direction;
+  e.twist = r.camera.twist;
+  e.lens_length = r.camera.lens_length;
+  e.front_clip = r.camera.front_clip;
+  e.back_clip = r.camera.back_clip;
+  e.render_mode = render_mode_or_zero(r.render_mode);
+  e.use_default_lights = r.lighting.use_default_lights;
+  e.default_lighting_type = r.lighting.default_lighting_type;
+  e.brightness = r.lighting.brightness;
+  e.contrast = r.lighting.contrast;
+  e.ambient_color = r.lighting.ambient_color;
+  e.ucs_origin = r.ucs.origin;
+  e.ucs_x_axis = r.ucs.x_axis;
+  e.ucs_y_axis = r.ucs.y_axis;
+  e.ucs_elevation = r.ucs.elevation;
+  e.ucs_ortho_type = static_cast<std::int16_t>(r.ucs.ortho_view_type);
+  e.background_handle = r.background_handle;
+  e.visual_style_handle = r.visual_style_handle;
+  e.sun_handle = r.sun_handle;
+  e.named_ucs_handle = r.named_ucs_handle;
+  e.base_ucs_handle = r.base_ucs_handle;
+}
+
 bool near(double value, double target) { return std::fabs(value - target) <= 1e-12; }
 
 // A dash without any shape or text property is a plain dash.
@@ -50,7 +82,7 @@ Layer make_layer_entry(const LayerRecord& r, const NameLookups& names, std::opti
   layer.line_weight = LineWeight::from_code(static_cast<std::uint16_t>(r.line_weight));
   layer.color = r.color;
   layer.frozen = r.frozen;
-  layer.off = !r.on;
+  layer.off = r.off;
   layer.frozen_in_new_viewports = r.frozen_in_new_viewports;
   layer.locked = r.locked;
   layer.plot = r.plot;
@@ -116,51 +148,26 @@ TextStyle make_text_style_entry(const TextStyleRecord& r) {
 
 VPort make_vport_entry(const VPortRecord& r) {
   VPort v;
-  v.name = r.name;
-  v.handle = r.handle;
+  copy_view_values(r, v);
+  // The record holds the aspect ratio times the view height.
+  v.aspect_ratio = std::fabs(r.camera.height) > 1e-10 ? r.camera.width / r.camera.height : 1.0;
   v.lower_left = r.lower_left;
   v.upper_right = r.upper_right;
-  v.center = r.camera.center;
   v.snap_base = r.snap_base;
   v.snap_spacing = r.snap_spacing;
   v.grid_spacing = r.grid_spacing;
-  v.direction = r.camera.direction;
-  v.target = r.camera.target;
-  v.height = r.camera.height;
-  // The record holds the aspect ratio times the view height.
-  v.aspect_ratio = std::fabs(r.camera.height) > 1e-10 ? r.camera.width / r.camera.height : 1.0;
-  v.lens_length = r.camera.lens_length;
-  v.front_clip = r.camera.front_clip;
-  v.back_clip = r.camera.back_clip;
   v.snap_rotation = r.snap_rotation;
-  v.twist = r.camera.twist;
-  v.ucs_origin = r.ucs.origin;
-  v.ucs_x_axis = r.ucs.x_axis;
-  v.ucs_y_axis = r.ucs.y_axis;
-  v.ucs_elevation = r.ucs.elevation;
-  v.brightness = r.lighting.brightness;
-  v.contrast = r.lighting.contrast;
-  v.ambient_color = r.lighting.ambient_color;
   v.circle_zoom = static_cast<std::int16_t>(r.circle_zoom);
-  v.ucs_ortho_type = static_cast<std::int16_t>(r.ucs.ortho_view_type);
   v.grid_flags = static_cast<std::int16_t>(r.grid_flags);
   v.grid_major = static_cast<std::int16_t>(r.grid_major);
   v.snap_isopair = static_cast<std::int16_t>(r.snap_isopair);
   v.view_mode = r.view_mode;
-  v.render_mode = render_mode_or_zero(r.render_mode);
-  v.default_lighting_type = r.lighting.default_lighting_type;
   v.ucs_icon = static_cast<std::uint8_t>((r.ucs_icon[0] ? 1 : 0) | (r.ucs_icon[1] ? 2 : 0));
   v.fast_zoom = r.fast_zoom;
   v.grid_on = r.grid_on;
   v.snap_on = r.snap_on;
   v.snap_style = r.snap_style;
   v.ucs_per_viewport = r.ucs_per_viewport;
-  v.use_default_lights = r.lighting.use_default_lights;
-  v.background_handle = r.background_handle;
-  v.visual_style_handle = r.visual_style_handle;
-  v.sun_handle = r.sun_handle;
-  v.named_ucs_handle = r.named_ucs_handle;
-  v.base_ucs_handle = r.base_ucs_handle;
   return v;
 }
 
@@ -192,37 +199,12 @@ DimStyle make_dim_style_entry(const DimStyleRecord& r, const NameLookups& names)
 
 View make_view_entry(const ViewRecord& r) {
   View v;
-  v.name = r.name;
-  v.handle = r.handle;
-  v.height = r.camera.height;
+  copy_view_values(r, v);
   v.width = r.camera.width;
-  v.center = r.camera.center;
-  v.target = r.camera.target;
-  v.direction = r.camera.direction;
-  v.twist = r.camera.twist;
-  v.lens_length = r.camera.lens_length;
-  v.front_clip = r.camera.front_clip;
-  v.back_clip = r.camera.back_clip;
   v.view_mode = view_mode_byte(r.view_mode);
-  v.render_mode = render_mode_or_zero(r.render_mode);
-  v.use_default_lights = r.lighting.use_default_lights;
-  v.default_lighting_type = r.lighting.default_lighting_type;
-  v.brightness = r.lighting.brightness;
-  v.contrast = r.lighting.contrast;
-  v.ambient_color = r.lighting.ambient_color;
   v.paper_space = r.pspace;
   v.has_ucs = r.associated_ucs;
-  v.ucs_origin = r.ucs.origin;
-  v.ucs_x_axis = r.ucs.x_axis;
-  v.ucs_y_axis = r.ucs.y_axis;
-  v.ucs_elevation = r.ucs.elevation;
-  v.ucs_ortho_type = static_cast<std::int16_t>(r.ucs.ortho_view_type);
-  v.base_ucs_handle = r.base_ucs_handle;
-  v.named_ucs_handle = r.named_ucs_handle;
   v.live_section_handle = r.live_section_handle;
-  v.background_handle = r.background_handle;
-  v.visual_style_handle = r.visual_style_handle;
-  v.sun_handle = r.sun_handle;
   return v;
 }
 

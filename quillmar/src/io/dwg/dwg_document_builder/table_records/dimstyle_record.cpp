@@ -1,25 +1,23 @@
 #include "io/dwg/dwg_document_builder/table_records/dimstyle_record.hpp"
 
+#include <initializer_list>
+
 namespace quillmar {
 namespace {
 
 std::int16_t bs(BitReader& main) { return static_cast<std::int16_t>(main.read_bit_short()); }
 std::int16_t rc(BitReader& main) { return static_cast<std::int16_t>(main.read_raw_char()); }
 
+// B values into the fields, in order.
+void read_bits(BitReader& main, std::initializer_list<bool*> fields) {
+  for (bool* field : fields) *field = main.read_bit();
+}
+
 void read_r13_variables(RecordStreams& streams, DimStyleRecord& r) {
   BitReader& m = streams.main;
   DimStyle& d = r.values;
-  d.dimtol = m.read_bit();
-  d.dimlim = m.read_bit();
-  d.dimtih = m.read_bit();
-  d.dimtoh = m.read_bit();
-  d.dimse1 = m.read_bit();
-  d.dimse2 = m.read_bit();
-  d.dimalt = m.read_bit();
-  d.dimtofl = m.read_bit();
-  d.dimsah = m.read_bit();
-  d.dimtix = m.read_bit();
-  d.dimsoxd = m.read_bit();
+  read_bits(m, {&d.dimtol, &d.dimlim, &d.dimtih, &d.dimtoh, &d.dimse1, &d.dimse2, &d.dimalt, &d.dimtofl, &d.dimsah,
+                &d.dimtix, &d.dimsoxd});
   d.dimaltd = rc(m);
   d.dimzin = rc(m);
   d.dimsd1 = m.read_bit();
@@ -68,12 +66,7 @@ void read_r2000_variables(RecordStreams& streams, StreamReaderKind kind, DimStyl
     d.dimtfill = bs(m);
     d.dimtfillclr = read_cmc(streams);
   }
-  d.dimtol = m.read_bit();
-  d.dimlim = m.read_bit();
-  d.dimtih = m.read_bit();
-  d.dimtoh = m.read_bit();
-  d.dimse1 = m.read_bit();
-  d.dimse2 = m.read_bit();
+  read_bits(m, {&d.dimtol, &d.dimlim, &d.dimtih, &d.dimtoh, &d.dimse1, &d.dimse2});
   d.dimtad = bs(m);
   d.dimzin = bs(m);
   d.dimazin = bs(m);
@@ -84,10 +77,7 @@ void read_r2000_variables(RecordStreams& streams, StreamReaderKind kind, DimStyl
   }
   d.dimalt = m.read_bit();
   d.dimaltd = bs(m);
-  d.dimtofl = m.read_bit();
-  d.dimsah = m.read_bit();
-  d.dimtix = m.read_bit();
-  d.dimsoxd = m.read_bit();
+  read_bits(m, {&d.dimtofl, &d.dimsah, &d.dimtix, &d.dimsoxd});
   d.dimclrd = read_cmc(streams);
   d.dimclre = read_cmc(streams);
   d.dimclrt = read_cmc(streams);

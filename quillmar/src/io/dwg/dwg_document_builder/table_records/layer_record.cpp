@@ -22,17 +22,17 @@ LayerRecord read_layer_record(RecordStreams& streams, StreamReaderKind kind, Dwg
   BitReader& main = streams.main;
   LayerRecord r;
   r.handle = streams.own_handle;
-  r.name = streams.read_text();
+  r.name_as_read = streams.read_text();
   r.xref_dependent = main.read_table_entry_xref_flags(kind).xref_dependent;
   if (kind == StreamReaderKind::AC12) {
     r.frozen = main.read_bit();
-    r.on = main.read_bit();
+    r.off = main.read_bit();
     r.frozen_in_new_viewports = main.read_bit();
     r.locked = main.read_bit();
   } else {
     const std::uint16_t flags = main.read_bit_short();
     r.frozen = (flags & 1) != 0;
-    r.on = (flags & 2) != 0;
+    r.off = (flags & 2) != 0;
     r.frozen_in_new_viewports = (flags & 4) != 0;
     r.locked = (flags & 8) != 0;
     r.plot = (flags & 16) != 0;
@@ -44,7 +44,7 @@ LayerRecord read_layer_record(RecordStreams& streams, StreamReaderKind kind, Dwg
   if (kind >= StreamReaderKind::AC21) r.material_handle = streams.read_handle_reference();
   r.linetype_handle = streams.read_handle_reference();
   if (version >= DwgVersion::AC1027) r.extra_handle = streams.read_handle_reference();
-  r.name = strip_layer_name_suffix(std::move(r.name));
+  r.name = strip_layer_name_suffix(r.name_as_read);
   return r;
 }
 

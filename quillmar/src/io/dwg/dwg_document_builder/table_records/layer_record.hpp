@@ -16,9 +16,12 @@ namespace quillmar {
 struct LayerRecord {
   Handle handle = 0;
   std::string name;  // after `strip_layer_name_suffix`
+  std::string name_as_read;
   bool xref_dependent = false;
   bool frozen = false;
-  bool on = false;
+  // The second flag (value 2 from R2000). Drawings set it for layers that are off and leave
+  // it clear for layers that are on.
+  bool off = false;
   bool frozen_in_new_viewports = false;
   bool locked = false;
   bool plot = false;               // false in R13-R14 records

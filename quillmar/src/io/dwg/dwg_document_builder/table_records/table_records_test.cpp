@@ -205,7 +205,7 @@ TEST(TableRecordReaders, BlockHeaderEdgeCases) {
 TEST(TableRecordReaders, LayerFlagsAndLineWeights) {
   struct Case {
     std::uint16_t flags;
-    bool frozen, on, plot;
+    bool frozen, off, plot;
     LineWeightCode weight;
   };
   for (const Case c : {Case{0x3E1, true, false, false, -3}, Case{0x0390, false, false, true, -1},
@@ -219,7 +219,7 @@ TEST(TableRecordReaders, LayerFlagsAndLineWeights) {
     w.handle(5, 0).handle(5, 0x61).handle(5, 0x62);
     const auto r = read_as<LayerRecord>(w, 51);
     EXPECT_EQ(r.frozen, c.frozen);
-    EXPECT_EQ(r.on, c.on);
+    EXPECT_EQ(r.off, c.off);
     EXPECT_EQ(r.plot, c.plot);
     EXPECT_EQ(r.line_weight, c.weight);
     EXPECT_EQ(r.locked, (c.flags & 8) != 0);
@@ -248,7 +248,7 @@ TEST(TableRecordReaders, LayerHandlesByVersion) {
     w.handle(5, 0x73);
     if (v >= DwgVersion::AC1027) w.handle(5, 0x74);
     const auto r = read_as<LayerRecord>(w, 51);
-    EXPECT_TRUE(r.frozen && r.on && r.locked);
+    EXPECT_TRUE(r.frozen && r.off && r.locked);
     EXPECT_TRUE(r.xref_dependent);
     EXPECT_EQ(r.color, Color::index(5));
     EXPECT_EQ(r.xref_block_handle, 0x70u);
