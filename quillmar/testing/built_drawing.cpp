@@ -2,15 +2,12 @@
 
 #include <sstream>
 
-#include "dwg_sections.hpp"
+#include "fixtures.hpp"
 #include "entities/block_insert.hpp"
 #include "entities/polyface_mesh.hpp"
 #include "entities/polygon_mesh.hpp"
 #include "entities/polyline.hpp"
-#include "io/dwg/dwg_document_builder/object_section_reader.hpp"
-#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
-#include "io/dwg/dwg_stream_readers/header_reader.hpp"
+#include "io/dwg/dwg_reader/dwg_reader.hpp"
 #include "util/format.hpp"
 
 namespace testing_support {
@@ -18,34 +15,11 @@ namespace testing_support {
 using quillmar::Document;
 
 std::optional<BuiltDrawing> build_drawing(const std::filesystem::path& dwg) {
-  auto opened = OpenedDwg::open(dwg);
-  if (!opened) return std::nullopt;
-  const auto encoding = opened->encoding();
-  const std::uint8_t maintenance = opened->header.maintenance_version;
-  auto header_bytes = opened->section("AcDb:Header");
-  auto classes_bytes = opened->section("AcDb:Classes");
-  auto handles_bytes = opened->section("AcDb:Handles");
-  auto objects_bytes = opened->section("AcDb:AcDbObjects");
-  if (!header_bytes || !classes_bytes || !handles_bytes || !objects_bytes) return std::nullopt;
-  auto header = quillmar::read_header_section(*header_bytes, opened->version, maintenance, encoding);
-  auto classes = quillmar::read_classes_section(*classes_bytes, opened->version, maintenance, encoding);
-  if (!header || !classes) return std::nullopt;
-  quillmar::ObjectMap map = quillmar::read_object_map(*handles_bytes);
-  // R13 to R2000 maps count from the start of the file; the objects section starts later.
-  if (const std::int64_t base = opened->header.ac15_objects_offset; base != 0) {
-    for (auto& [handle, offset] : map) offset -= base;
-  }
-  auto reader = quillmar::ObjectSectionReader::create(std::move(*objects_bytes), opened->version, std::move(map),
-                                                      encoding);
-  if (!reader) return std::nullopt;
-
-  BuiltDrawing built;
-  built.document.header = std::move(*header);
-  built.document.classes = std::move(*classes);
-  built.document.version = opened->version;
-  quillmar::DocumentBuilder builder{std::move(*reader), {}, {}, false};
-  built.outcome = std::move(builder).build(built.document);
-  return built;
+  quillmar::DwgReader reader;
+  reader.data = read_file(dwg);
+  auto out = std::move(reader).read();
+  if (!out) return std::nullopt;
+  return BuiltDrawing{std::move(out->document), std::move(out->summary)};
 }
 
 namespace {
