@@ -440,5 +440,32 @@ TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
   }
 }
 
+// Damaged bytes anywhere in a record decode to something, never to a failure or a fault.
+TEST(EntityDispatchTest, DamagedRecordsDecodeWithoutFailing) {
+  for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
+    for (const Case& c : curve_and_text_cases()) {
+      BitWriter w(v);
+      EntityCommonSpec spec;
+      spec.reactors = {0x61};
+      spec.graphics = std::vector<std::uint8_t>{1, 2};
+      write_entity_common(w, spec);
+      c.write(w);
+      const testing_support::WrittenRecord record = w.finish_record(c.type_code);
+      for (std::size_t at = 0; at < record.body.size(); ++at) {
+        for (const std::uint8_t value : {0x00, 0xFF, 0x5A}) {
+          SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v) << " byte " << at << " = " << int{value});
+          testing_support::WrittenRecord damaged = record;
+          damaged.body[at] = value;
+          DecodeSetup setup(v);
+          setup.add_bytes(spec.handle, c.type_code, testing_support::cut_record_section(damaged, v, damaged.body.size()));
+          const ChunkDecodeResult r = setup.decode();
+          EXPECT_TRUE(r.diagnostics.empty());
+          EXPECT_EQ(r.entities.size(), 1u);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillmar
