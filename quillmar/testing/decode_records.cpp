@@ -18,7 +18,7 @@ void write_header(BitWriter& w, std::uint64_t handle, const std::vector<quillmar
 
 }  // namespace
 
-void write_entity_common(BitWriter& w, const EntityCommonSpec& s) {
+void write_entity_common(BitWriter& w, const EntityCommonValues& s) {
   const DwgVersion v = w.version();
   const bool r13 = v <= DwgVersion::AC1014;
   const bool r2000 = v == DwgVersion::AC1015;

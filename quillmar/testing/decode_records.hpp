@@ -2,7 +2,7 @@
 // Test-only helpers for the record dispatcher: whole hand-built records (record header and common
 // data included) and an objects section made of them, ready to decode.
 //
-//   EntityCommonSpec common;                   // handle 0x40, owner 0x1F, layer 0x10, ...
+//   EntityCommonValues common;                   // handle 0x40, owner 0x1F, layer 0x10, ...
 //   BitWriter w(DwgVersion::AC1018);
 //   write_entity_common(w, common);
 //   w.bd3({1, 2, 3}).bd(0).bd3({0, 0, 1});    // a POINT's own values
@@ -28,14 +28,14 @@
 
 namespace testing_support {
 
-// The layer handle every spec names unless told otherwise, and its name in `DecodeSetup`.
+// The layer handle the common data names unless told otherwise, and its name in `DecodeSetup`.
 inline constexpr std::uint64_t kTestLayerHandle = 0x10;
 inline constexpr std::uint64_t kModelSpaceHandle = 0x1F;
 inline constexpr std::uint64_t kPaperSpaceHandle = 0x1E;
 
 // The values of a record header and of the common entity data, in the reader's terms. Values a
 // version does not store are not written.
-struct EntityCommonSpec {
+struct EntityCommonValues {
   std::uint64_t handle = 0x40;
   std::vector<quillmar::RawEedBlock> eed;
   std::optional<std::vector<std::uint8_t>> graphics;
@@ -67,7 +67,7 @@ struct EntityCommonSpec {
   std::uint64_t layer = kTestLayerHandle;
 };
 
-void write_entity_common(BitWriter& w, const EntityCommonSpec& spec);
+void write_entity_common(BitWriter& w, const EntityCommonValues& common);
 
 // An objects section under construction and what decoding it needs: name lookups (layer 0x10 is
 // "Walls"), class tables and the model- and paper-space block records 0x1F and 0x1E.

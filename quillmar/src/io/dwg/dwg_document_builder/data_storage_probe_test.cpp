@@ -11,7 +11,7 @@ namespace {
 
 using testing_support::BitWriter;
 using testing_support::DecodeSetup;
-using testing_support::EntityCommonSpec;
+using testing_support::EntityCommonValues;
 
 TEST(DataStorageProbeTest, MultileaderDecision) {
   struct Case {
@@ -35,17 +35,17 @@ struct Written {
 };
 
 Written read_multileader(DwgVersion v, bool write_bit, std::uint8_t bit_value) {
-  EntityCommonSpec spec;
-  spec.color = Color::index(3);
-  spec.linetype_scale = 1.5;
-  spec.line_weight = 5;
-  spec.data_storage = bit_value;
-  spec.omit_data_storage_bit = !write_bit;
+  EntityCommonValues common;
+  common.color = Color::index(3);
+  common.linetype_scale = 1.5;
+  common.line_weight = 5;
+  common.data_storage = bit_value;
+  common.omit_data_storage_bit = !write_bit;
   BitWriter w(v);
-  write_entity_common(w, spec);
+  write_entity_common(w, common);
   w.bs(2).bd(7.5);
   DecodeSetup setup(v);
-  setup.add(spec.handle, 600, w.finish_record(600), kMultiLeaderTypeCode);
+  setup.add(common.handle, 600, w.finish_record(600), kMultiLeaderTypeCode);
   RecordStreams streams = setup.reader().open_record(0).value();
   EntityCommonData data = read_entity_common_data(testing_support::kind_of(v), streams, kMultiLeaderTypeCode,
                                                   setup.names, SpaceBlocks{});

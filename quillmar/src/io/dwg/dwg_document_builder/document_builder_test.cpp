@@ -247,12 +247,12 @@ TEST(DocumentBuilder, DecodingReportsProgressAfterEachBatch) {
 ObjectSection drawing_with_entities() {
   ObjectSection s = tables_section();
   auto entity = [&s](Handle handle, std::uint16_t type, Handle owner, auto&& write, std::uint8_t mode = 0) {
-    testing_support::EntityCommonSpec spec;
-    spec.handle = handle;
-    spec.owner = owner;
-    spec.entity_mode = mode;
+    testing_support::EntityCommonValues common;
+    common.handle = handle;
+    common.owner = owner;
+    common.entity_mode = mode;
     BitWriter w(kVersion);
-    testing_support::write_entity_common(w, spec);
+    testing_support::write_entity_common(w, common);
     write(w);
     s.add(handle, w.finish_record(type));
   };

@@ -20,7 +20,7 @@ namespace {
 
 using testing_support::BitWriter;
 using testing_support::DecodeSetup;
-using testing_support::EntityCommonSpec;
+using testing_support::EntityCommonValues;
 using testing_support::ObjectCommon;
 using testing_support::WrittenRecord;
 
@@ -60,9 +60,9 @@ TEST(DecodeRecordTest, Classification) {
   }
 }
 
-WrittenRecord point_record(DwgVersion v, const EntityCommonSpec& spec, std::uint16_t type) {
+WrittenRecord point_record(DwgVersion v, const EntityCommonValues& common, std::uint16_t type) {
   BitWriter w(v);
-  write_entity_common(w, spec);
+  write_entity_common(w, common);
   w.bd3({1, 2, 3});
   return w.finish_record(type);
 }
@@ -75,8 +75,8 @@ WrittenRecord placeholder_record(DwgVersion v, Handle handle, const ObjectCommon
 TEST(DecodeRecordTest, ClassNumbersByTheEntityClassSet) {
   DecodeSetup setup(DwgVersion::AC1018);
   setup.classes.dxf_names.emplace(600, "MYENTITY");
-  EntityCommonSpec spec;
-  setup.add(0x40, 600, point_record(setup.version(), spec, 600));
+  EntityCommonValues common;
+  setup.add(0x40, 600, point_record(setup.version(), common, 600));
   {
     const ChunkDecodeResult as_object = setup.decode();
     EXPECT_TRUE(as_object.entities.empty());
@@ -132,9 +132,9 @@ TEST(DecodeRecordTest, DuplicateHandlesInAChunk) {
   DecodeSetup setup(DwgVersion::AC1024);
   setup.add(0x50, 80, placeholder_record(setup.version(), 0x50, owned_by(1)));
   setup.add(0x50, 80, placeholder_record(setup.version(), 0x50, owned_by(2)));
-  EntityCommonSpec spec;
-  setup.add(0x40, 27, point_record(setup.version(), spec, 27));
-  setup.add(0x40, 27, point_record(setup.version(), spec, 27));
+  EntityCommonValues common;
+  setup.add(0x40, 27, point_record(setup.version(), common, 27));
+  setup.add(0x40, 27, point_record(setup.version(), common, 27));
   const ChunkDecodeResult result = setup.decode();
   ASSERT_EQ(result.objects.size(), 1u);
   EXPECT_EQ(object_owner_handle(result.objects.at(0x50)), 2u);
@@ -187,9 +187,9 @@ TEST(DecodeChunkTest, RecordThatThrowsIsReportedAndTheChunkGoesOn) {
 TEST(DecodeChunkTest, ChunksAreFixedWhateverTheThreadCount) {
   DecodeSetup setup(DwgVersion::AC1024);
   for (Handle h = 0x100; h < 0x100 + 1025; ++h) {
-    EntityCommonSpec spec;
-    spec.handle = h;
-    setup.add(h, 27, point_record(setup.version(), spec, 27));
+    EntityCommonValues common;
+    common.handle = h;
+    setup.add(h, 27, point_record(setup.version(), common, 27));
   }
   std::vector<std::vector<Handle>> runs;
   for (const std::size_t threads : {1u, 4u}) {

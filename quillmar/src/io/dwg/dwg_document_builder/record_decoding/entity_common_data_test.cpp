@@ -13,23 +13,23 @@ namespace {
 
 using testing_support::BitWriter;
 using testing_support::DecodeSetup;
-using testing_support::EntityCommonSpec;
+using testing_support::EntityCommonValues;
 using testing_support::kAllDwgVersions;
 using testing_support::kind_of;
 
 constexpr double kSentinel = 4321.25;
 constexpr Handle kSentinelHandle = 0x99;
 
-// Decodes the common data of one record written from `spec`, followed by a BD and a handle that
+// Decodes the common data of one record written from `common`, followed by a BD and a handle that
 // must be read next.
-EntityCommonData read_common(DwgVersion v, const EntityCommonSpec& spec, std::uint16_t type_code = 27,
+EntityCommonData read_common(DwgVersion v, const EntityCommonValues& common, std::uint16_t type_code = 27,
                              bool check_position = true) {
   BitWriter w(v);
-  write_entity_common(w, spec);
+  write_entity_common(w, common);
   w.bd(kSentinel).handle(5, kSentinelHandle);
   DecodeSetup setup(v);
   setup.names.linetype_names.emplace(0x14, "DASHED");
-  setup.add(spec.handle, type_code, w.finish_record(type_code));
+  setup.add(common.handle, type_code, w.finish_record(type_code));
   RecordStreams streams = setup.reader().open_record(0).value();
   EntityCommonData data = read_entity_common_data(kind_of(v), streams, type_code, setup.names,
                                                   SpaceBlocks{testing_support::kModelSpaceHandle,
@@ -41,8 +41,8 @@ EntityCommonData read_common(DwgVersion v, const EntityCommonSpec& spec, std::ui
   return data;
 }
 
-EntityCommonSpec everything_set() {
-  EntityCommonSpec s;
+EntityCommonValues everything_set() {
+  EntityCommonValues s;
   s.eed = {RawEedBlock{0x12, {1, 2, 3}}};
   s.graphics = std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE};
   s.owner = 0x33;
@@ -70,20 +70,20 @@ TEST(EntityCommonDataTest, EveryFieldInEveryVersion) {
   for (const DwgVersion v : kAllDwgVersions) {
     SCOPED_TRACE(version_name(v));
     const StreamReaderKind kind = kind_of(v);
-    EntityCommonSpec spec = everything_set();
+    EntityCommonValues common = everything_set();
     if (kind >= StreamReaderKind::AC18) {
-      spec.color_book = 0x80;
-      spec.transparency = 0x020000C0;  // alpha 0xC0 with the marker byte
+      common.color_book = 0x80;
+      common.transparency = 0x020000C0;  // alpha 0xC0 with the marker byte
     }
-    if (v >= DwgVersion::AC1027) spec.data_storage = 1;
-    const EntityCommonData data = read_common(v, spec);
+    if (v >= DwgVersion::AC1027) common.data_storage = 1;
+    const EntityCommonData data = read_common(v, common);
     const EntityCommon& c = data.common;
 
     EXPECT_EQ(c.handle, 0x40u);
     EXPECT_EQ(data.owner_key, 0x33u);
     EXPECT_EQ(c.owner_handle, 0x33u);
-    EXPECT_EQ(c.raw_extended_data, spec.eed);
-    EXPECT_EQ(c.graphics_data, spec.graphics);
+    EXPECT_EQ(c.raw_extended_data, common.eed);
+    EXPECT_EQ(c.graphics_data, common.graphics);
     EXPECT_EQ(c.reactors, (std::vector<Handle>{0x61, 0x62}));
     EXPECT_EQ(c.xdictionary_handle, std::optional<Handle>(0x70));
     EXPECT_EQ(c.layer, "Walls");
@@ -128,10 +128,10 @@ TEST(EntityCommonDataTest, OwnerByEntityMode) {
   for (const DwgVersion v : {DwgVersion::AC1012, DwgVersion::AC1018, DwgVersion::AC1032}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << version_name(v) << " mode " << int{c.mode});
-      EntityCommonSpec spec;
-      spec.entity_mode = c.mode;
-      spec.owner = 0x33;  // written only for mode 0
-      const EntityCommonData data = read_common(v, spec);
+      EntityCommonValues common;
+      common.entity_mode = c.mode;
+      common.owner = 0x33;  // written only for mode 0
+      const EntityCommonData data = read_common(v, common);
       EXPECT_EQ(data.common.owner_handle, c.owner);
       EXPECT_EQ(data.owner_key, c.key);
       EXPECT_EQ(data.common.entity_mode, std::optional<std::uint8_t>(c.mode));
@@ -142,13 +142,13 @@ TEST(EntityCommonDataTest, OwnerByEntityMode) {
 TEST(EntityCommonDataTest, ReactorCounts) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1024}) {
     SCOPED_TRACE(version_name(v));
-    EntityCommonSpec none;
+    EntityCommonValues none;
     none.reactor_count = -5;
     EXPECT_TRUE(read_common(v, none).common.reactors.empty());
 
     // 100001 reactors stored under a count of 250000: the cap takes 100000, and the next handle
     // read is the 100001st.
-    EntityCommonSpec capped;
+    EntityCommonValues capped;
     capped.reactors.assign(100001, 0x61);
     capped.reactors.back() = 0x62;
     capped.reactor_count = 250000;
@@ -159,21 +159,21 @@ TEST(EntityCommonDataTest, ReactorCounts) {
 }
 
 TEST(EntityCommonDataTest, HostileReactorCountStopsAtTheEndOfTheHandles) {
-  EntityCommonSpec spec;
-  spec.reactor_count = 0x7FFFFFFF;
-  const EntityCommonData data = read_common(DwgVersion::AC1018, spec, 27, false);
+  EntityCommonValues common;
+  common.reactor_count = 0x7FFFFFFF;
+  const EntityCommonData data = read_common(DwgVersion::AC1018, common, 27, false);
   // The layer and the sentinel handle are all the handle stream holds after the owner.
   EXPECT_EQ(data.common.reactors, (std::vector<Handle>{testing_support::kTestLayerHandle, kSentinelHandle}));
 }
 
 TEST(EntityCommonDataTest, ExtensionDictionaryPresence) {
-  EntityCommonSpec zero;
+  EntityCommonValues zero;
   zero.has_xdictionary = true;
   zero.xdictionary = 0;
   // From R2004 the bit says it is there, even as handle 0; before, a zero handle means none.
   EXPECT_EQ(read_common(DwgVersion::AC1018, zero).common.xdictionary_handle, std::optional<Handle>(0));
   EXPECT_EQ(read_common(DwgVersion::AC1015, zero).common.xdictionary_handle, std::nullopt);
-  EntityCommonSpec absent;
+  EntityCommonValues absent;
   EXPECT_EQ(read_common(DwgVersion::AC1018, absent).common.xdictionary_handle, std::nullopt);
 }
 
@@ -191,17 +191,17 @@ TEST(EntityCommonDataTest, LayerAndLinetypeNames) {
                         {3, 0x15, "", 0x15}};  // no name for the handle
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flags " << int{c.flags} << " handle " << c.linetype);
-    EntityCommonSpec spec;
-    spec.linetype_flags = c.flags;
-    spec.linetype = c.linetype;
-    spec.layer = 0x11;  // no name: layer "0"
-    const EntityCommonData data = read_common(DwgVersion::AC1021, spec);
+    EntityCommonValues common;
+    common.linetype_flags = c.flags;
+    common.linetype = c.linetype;
+    common.layer = 0x11;  // no name: layer "0"
+    const EntityCommonData data = read_common(DwgVersion::AC1021, common);
     EXPECT_EQ(data.common.linetype, c.name);
     EXPECT_EQ(data.common.linetype_handle, c.slot);
     EXPECT_EQ(data.common.layer, "0");
   }
   // R13/R14 store a by-layer bit instead of the flags.
-  EntityCommonSpec r13;
+  EntityCommonValues r13;
   r13.linetype_flags = 3;
   r13.linetype = 0x14;
   EXPECT_EQ(read_common(DwgVersion::AC1012, r13).common.linetype, "DASHED");
@@ -222,9 +222,9 @@ TEST(EntityCommonDataTest, LineWeightCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.code});
     EXPECT_EQ(line_weight_from_code(c.code), c.weight);
-    EntityCommonSpec spec;
-    spec.line_weight = c.code;
-    EXPECT_EQ(read_common(DwgVersion::AC1015, spec).common.line_weight, c.weight);
+    EntityCommonValues common;
+    common.line_weight = c.code;
+    EXPECT_EQ(read_common(DwgVersion::AC1015, common).common.line_weight, c.weight);
   }
 }
 
@@ -244,23 +244,23 @@ TEST(EntityCommonDataTest, Colours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << version_name(c.version) << " " << static_cast<int>(c.color.kind));
-    EntityCommonSpec spec;
-    spec.color = c.color;
-    spec.transparency = c.transparency;
-    const EntityCommon common = read_common(c.version, spec).common;
-    EXPECT_EQ(common.color, c.color);
-    EXPECT_EQ(common.transparency, c.expected_transparency);
-    EXPECT_EQ(common.color_book_handle, std::nullopt);
+    EntityCommonValues written;
+    written.color = c.color;
+    written.transparency = c.transparency;
+    const EntityCommon read = read_common(c.version, written).common;
+    EXPECT_EQ(read.color, c.color);
+    EXPECT_EQ(read.transparency, c.expected_transparency);
+    EXPECT_EQ(read.color_book_handle, std::nullopt);
   }
 }
 
 TEST(EntityCommonDataTest, GraphicsBytes) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1024}) {
     SCOPED_TRACE(version_name(v));
-    EntityCommonSpec none;
+    EntityCommonValues none;
     EXPECT_EQ(read_common(v, none).common.graphics_data, std::nullopt);
 
-    EntityCommonSpec empty;
+    EntityCommonValues empty;
     empty.graphics = std::vector<std::uint8_t>{};
     EXPECT_EQ(read_common(v, empty).common.graphics_data, std::vector<std::uint8_t>{});
     if (v < DwgVersion::AC1024) {
@@ -275,11 +275,11 @@ TEST(EntityCommonDataTest, GraphicsBytes) {
 TEST(EntityCommonDataTest, GraphicsCountBeyondTheRecord) {
   for (const DwgVersion v : {DwgVersion::AC1015, DwgVersion::AC1024}) {
     SCOPED_TRACE(version_name(v));
-    EntityCommonSpec spec;
-    spec.graphics = std::vector<std::uint8_t>{1, 2, 3};
-    spec.graphics_count = 0x7FFFFFFF;
-    spec.layer = 0x10;
-    const EntityCommonData data = read_common(v, spec, 27, false);
+    EntityCommonValues common;
+    common.graphics = std::vector<std::uint8_t>{1, 2, 3};
+    common.graphics_count = 0x7FFFFFFF;
+    common.layer = 0x10;
+    const EntityCommonData data = read_common(v, common, 27, false);
     ASSERT_TRUE(data.common.graphics_data.has_value());
     EXPECT_LT(data.common.graphics_data->size(), 200u);
     EXPECT_EQ((std::vector<std::uint8_t>(data.common.graphics_data->begin(), data.common.graphics_data->begin() + 3)),

@@ -29,7 +29,7 @@ namespace {
 
 using testing_support::BitWriter;
 using testing_support::DecodeSetup;
-using testing_support::EntityCommonSpec;
+using testing_support::EntityCommonValues;
 using testing_support::kAllDwgVersions;
 
 constexpr Handle kOwner = 0x33;
@@ -39,21 +39,21 @@ bool before_r2000(const BitWriter& w) { return w.version() <= DwgVersion::AC1014
 bool from_r2004(const BitWriter& w) { return w.version() >= DwgVersion::AC1018; }
 bool from_r2010(const BitWriter& w) { return w.version() >= DwgVersion::AC1024; }
 
-// One record of `type_code` with the common data of `spec` and the type's values from `write`,
+// One record of `type_code` with the common data `common` and the type's values from `write`,
 // decoded alone. Text style 0x12 is "Romans" and block record 0x2A "Door".
 ChunkDecodeResult decode_one(DwgVersion v, std::uint16_t type_code, const std::function<void(BitWriter&)>& write,
-                             EntityCommonSpec spec = {}, std::uint16_t raw_type = 0,
+                             EntityCommonValues common = {}, std::uint16_t raw_type = 0,
                              const std::function<void(DecodeSetup&)>& prepare = {}) {
-  spec.owner = kOwner;
+  common.owner = kOwner;
   BitWriter w(v);
-  write_entity_common(w, spec);
+  write_entity_common(w, common);
   write(w);
   DecodeSetup setup(v);
   setup.names.text_style_names.emplace(0x12, "Romans");
   setup.names.block_names.emplace(0x2A, "Door");
   if (prepare) prepare(setup);
   const std::uint16_t stored = raw_type != 0 ? raw_type : type_code;
-  setup.add(spec.handle, stored, w.finish_record(stored), type_code);
+  setup.add(common.handle, stored, w.finish_record(stored), type_code);
   ChunkDecodeResult result = setup.decode();
   EXPECT_TRUE(result.diagnostics.empty());
   return result;
@@ -380,10 +380,10 @@ TEST(EntityDispatchTest, PolylinesAndVerticesWaitForTheirOwner) {
 
 // A VERTEX given its owner by entity mode is filed under 0.
 TEST(EntityDispatchTest, OwnerKeyIsZeroUnlessTheModeIsZero) {
-  EntityCommonSpec spec;
-  spec.entity_mode = 2;
+  EntityCommonValues common;
+  common.entity_mode = 2;
   const ChunkDecodeResult r =
-      decode_one(DwgVersion::AC1015, 11, [](BitWriter& w) { w.rc(0).bd3({1, 1, 1}); }, spec);
+      decode_one(DwgVersion::AC1015, 11, [](BitWriter& w) { w.rc(0).bd3({1, 1, 1}); }, common);
   EXPECT_TRUE(r.pending.pending_vertices.contains(0));
 }
 
@@ -424,14 +424,14 @@ TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
     for (const Case& c : curve_and_text_cases()) {
       BitWriter w(v);
-      EntityCommonSpec spec;
-      write_entity_common(w, spec);
+      EntityCommonValues common;
+      write_entity_common(w, common);
       c.write(w);
       const testing_support::WrittenRecord record = w.finish_record(c.type_code);
       for (std::size_t cut = 0; cut < record.body.size(); cut += 3) {
         SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v) << " cut " << cut);
         DecodeSetup setup(v);
-        setup.add_bytes(spec.handle, c.type_code, testing_support::cut_record_section(record, v, cut));
+        setup.add_bytes(common.handle, c.type_code, testing_support::cut_record_section(record, v, cut));
         const ChunkDecodeResult r = setup.decode();
         EXPECT_TRUE(r.diagnostics.empty());
         EXPECT_EQ(r.entities.size(), 1u);
@@ -445,10 +445,10 @@ TEST(EntityDispatchTest, DamagedRecordsDecodeWithoutFailing) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
     for (const Case& c : curve_and_text_cases()) {
       BitWriter w(v);
-      EntityCommonSpec spec;
-      spec.reactors = {0x61};
-      spec.graphics = std::vector<std::uint8_t>{1, 2};
-      write_entity_common(w, spec);
+      EntityCommonValues common;
+      common.reactors = {0x61};
+      common.graphics = std::vector<std::uint8_t>{1, 2};
+      write_entity_common(w, common);
       c.write(w);
       const testing_support::WrittenRecord record = w.finish_record(c.type_code);
       for (std::size_t at = 0; at < record.body.size(); ++at) {
@@ -457,7 +457,7 @@ TEST(EntityDispatchTest, DamagedRecordsDecodeWithoutFailing) {
           testing_support::WrittenRecord damaged = record;
           damaged.body[at] = value;
           DecodeSetup setup(v);
-          setup.add_bytes(spec.handle, c.type_code, testing_support::cut_record_section(damaged, v, damaged.body.size()));
+          setup.add_bytes(common.handle, c.type_code, testing_support::cut_record_section(damaged, v, damaged.body.size()));
           const ChunkDecodeResult r = setup.decode();
           EXPECT_TRUE(r.diagnostics.empty());
           EXPECT_EQ(r.entities.size(), 1u);
