@@ -36,6 +36,7 @@
 #include "document/table.hpp"
 #include "entities/entity.hpp"
 #include "entities/raw_eed_block.hpp"
+#include "objects/block_visibility_parameter.hpp"
 #include "objects/object.hpp"
 #include "objects/section_view_style_summary.hpp"
 
@@ -120,6 +121,10 @@ class Document {
   HandleMap<std::vector<Handle>> object_reactors;
   // Dynamic-block and evaluation-graph objects -> their leading handle list, trailing zeros cut.
   HandleMap<std::vector<Handle>> eval_graph_handle_lists;
+  // A copy of every BLOCKVISIBILITYPARAMETER object.
+  HandleMap<BlockVisibilityParameter> visibility_parameters;
+  // View-representation objects -> the handles they list (at most 20, trailing zeros cut).
+  HandleMap<std::vector<Handle>> view_rep_handles;
   // Block record -> the entity handles its BLOCK_HEADER record names as owned, in file order.
   HandleMap<std::vector<Handle>> block_entities;
   // The "AcDb:AcDsPrototype_1b" bytes when ACIS data was attached from them.

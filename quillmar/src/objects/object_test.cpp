@@ -77,7 +77,11 @@ TEST(StandardObjects, Constructors) {
 
 TEST(Object, CommonAccessorsOverEveryKind) {
   Object dict = Dictionary{{}, 0, false, 0x20, 0xC};
-  Object unknown = UnknownObject{"ACDBSOMETHING", 0x99, 0x20};
+  UnknownObject unknown_payload;
+  unknown_payload.class_name = "ACDBSOMETHING";
+  unknown_payload.handle = 0x99;
+  unknown_payload.owner_handle = 0x20;
+  Object unknown = unknown_payload;
   EXPECT_EQ(object_handle(dict), 0x20u);
   EXPECT_EQ(object_owner_handle(dict), 0xCu);
   EXPECT_EQ(object_type_name(dict), "DICTIONARY");

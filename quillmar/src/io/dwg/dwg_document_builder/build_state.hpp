@@ -13,6 +13,7 @@
 #include "io/dwg/dwg_document_builder/record_catalogue.hpp"
 #include "io/dwg/dwg_document_builder/table_commit.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/entity_reader_frame.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/pending_records.hpp"
 #include "util/perf_timer.hpp"
 
 namespace quillmar {
@@ -46,6 +47,10 @@ struct BuildState {
   NameLookups names;
   OwnerLinks owner_links;
 
+  // Records the decoding parked for the post phase: polylines waiting for their vertices,
+  // attributes and SEQEND handles waiting for their owner.
+  PendingRecords pending;
+
   std::vector<Diagnostic> diagnostics;
   std::uint64_t catalog_failures = 0;      // saturating
   std::uint32_t table_records_failed = 0;  // saturating
@@ -62,6 +67,11 @@ struct BuildState {
   void record_failure(std::string code, const std::string& message, Handle handle,
                       std::optional<std::int64_t> offset, std::optional<RecordTypeCode> type_code);
 };
+
+// The diagnostic of one failed record: stage ObjectRecords, the objects section and its offset
+// unit, with what is known of the record (a negative offset is left out).
+Diagnostic object_record_diagnostic(std::string code, const std::string& message, Handle handle,
+                                    std::optional<std::int64_t> offset, std::optional<RecordTypeCode> type_code);
 
 // Adds without wrapping past the type's largest value.
 template <class T>

@@ -11,7 +11,13 @@
 #include <vector>
 
 #include "bit_writer.hpp"
+#include "built_drawing.hpp"
+#include "decode_records.hpp"
+#include "entities/block_insert.hpp"
+#include "entities/polyline.hpp"
 #include "object_record.hpp"
+#include "parallel/worker_pool.hpp"
+#include "text_record_writers.hpp"
 
 namespace quillmar {
 namespace {
@@ -85,9 +91,9 @@ Built build(const ObjectSection& section, bool failsafe = false, const char* per
   return b;
 }
 
-// A small drawing: control objects, two linetypes, three layers (one with side data), model and
-// paper space, and records that cannot be read.
-ObjectSection sample_section() {
+// The tables of a small drawing: control objects, two linetypes, two layers (one with side
+// data), model and paper space.
+ObjectSection tables_section() {
   ObjectSection s(kVersion);
   s.add(0x01, block_control(0x01, 0x1F, 0x1E));
   s.add(0x02, control(0x02, 50));
@@ -102,6 +108,12 @@ ObjectSection sample_section() {
   s.add(0x11, layer(0x11, "Walls", 0x15, side));
   s.add(0x1F, block_header(0x1F, "*Model_Space"));
   s.add(0x1E, block_header(0x1E, "*Paper_Space"));
+  return s;
+}
+
+// The same with records that cannot be read.
+ObjectSection sample_section() {
+  ObjectSection s = tables_section();
   // A layer whose record claims more bytes than the section holds: typed, but not readable.
   const testing_support::WrittenRecord cut = layer(0x13, "Cut", 0x14);
   std::vector<std::uint8_t> bytes = BitWriter::modular_short(cut.body.size() + 100);
@@ -215,6 +227,84 @@ TEST(DocumentBuilder, ViewportEntityHeadersComeFromTheFileAlone) {
   EXPECT_TRUE(b.document.vp_entity_headers.empty());
   EXPECT_TRUE(b.document.vp_entity_header_control_entries.empty());
   EXPECT_EQ(b.document.vp_entity_headers.control_handle, 0x0Bu);
+}
+
+// ---- The decoding and the phases after it ------------------------------------------------
+
+TEST(DocumentBuilder, DecodingReportsProgressAfterEachBatch) {
+  ObjectSection s(kVersion);
+  for (Handle h = 0x1000; h < 0x1000 + 10000; ++h) s.add(h, object_writer(kVersion, h).finish_record(80));
+  parallel::set_thread_count_override(1);
+  const Built b = build(s);
+  parallel::set_thread_count_override(0);
+  EXPECT_EQ(b.progress, (std::vector<std::uint32_t>{55, 75, 110, 265, 421, 576, 732, 870, 875, 925}));
+  EXPECT_EQ(b.document.objects.size(), 10000u);
+  EXPECT_EQ(b.outcome.records_read, 10000u);
+}
+
+// Model space holds an INSERT with two ATTRIBs and a 2D POLYLINE with two VERTEX records, each
+// closed by a SEQEND; paper space a LINE given by entity mode.
+ObjectSection drawing_with_entities() {
+  ObjectSection s = tables_section();
+  auto entity = [&s](Handle handle, std::uint16_t type, Handle owner, auto&& write, std::uint8_t mode = 0) {
+    testing_support::EntityCommonValues common;
+    common.handle = handle;
+    common.owner = owner;
+    common.entity_mode = mode;
+    BitWriter w(kVersion);
+    testing_support::write_entity_common(w, common);
+    write(w);
+    s.add(handle, w.finish_record(type));
+  };
+  auto nothing = [](BitWriter&) {};
+  auto attrib = [](const char* tag, const char* value) {
+    return [=](BitWriter& w) {
+      TextData text;
+      text.value = value;
+      text.height = 1;
+      testing_support::write_text_data(w, text);
+      w.text(tag).bs(0).rc(0).handle(5, 0);
+    };
+  };
+  entity(0x40, 7, 0x1F, [](BitWriter& w) {
+    w.bd3({1, 2, 0}).bb(3).bd(0).bd3({0, 0, 1}).b(true).handle(5, 0x1E);
+  });
+  entity(0x41, 2, 0x40, attrib("A", "one"));
+  entity(0x42, 2, 0x40, attrib("B", "two"));
+  entity(0x43, 6, 0x40, nothing);
+  entity(0x50, 15, 0x1F, [](BitWriter& w) { w.bs(1).bs(0).bd(0).bd(0).bt(0).bd(2).be({0, 0, 1}); });
+  entity(0x51, 10, 0x50, [](BitWriter& w) { w.rc(0).bd3({0, 0, 2}).bd(0).bd(0).bd(0.5).bd(0); });
+  entity(0x52, 10, 0x50, [](BitWriter& w) { w.rc(0).bd3({4, 0, 2}).bd(0).bd(0).bd(0).bd(0); });
+  entity(0x53, 6, 0x50, nothing);
+  entity(0x60, 19, 0, [](BitWriter& w) { w.b(true).rd(0).dd(1, 0).rd(0).dd(1, 0).bt(0).be({0, 0, 1}); }, 1);
+  return s;
+}
+
+TEST(DocumentBuilder, EntitiesAreJoinedAndOwned) {
+  const Built b = build(drawing_with_entities());
+  const Document& d = b.document;
+  EXPECT_TRUE(b.outcome.diagnostics.empty());
+  EXPECT_EQ(d.block_records.get("*Model_Space")->entities, (std::vector<Handle>{0x40, 0x50}));
+  EXPECT_EQ(d.block_records.get("*Paper_Space")->entities, (std::vector<Handle>{0x60}));
+  const auto& insert = d.find_entity(0x40)->as<Insert>();
+  ASSERT_EQ(insert.attributes.size(), 2u);
+  EXPECT_EQ(insert.attributes[0].tag, "A");
+  EXPECT_EQ(insert.attributes[1].value, "two");
+  EXPECT_EQ(insert.seqend_handle, std::optional<Handle>(0x43));
+  EXPECT_EQ(insert.block_name, "*Paper_Space");
+  const auto& polyline = d.find_entity(0x50)->as<Polyline2D>();
+  ASSERT_EQ(polyline.vertices.size(), 2u);
+  EXPECT_EQ(polyline.vertices[0].bulge, 0.5);
+  EXPECT_EQ(polyline.vertices[1].location, (Vector3D{4, 0, 2}));
+  EXPECT_EQ(d.find_entity(0x60)->get_common().owner_handle, 0x1Eu);
+  // The table records, the INSERT and the LINE, then the polyline (parked records count with it).
+  EXPECT_EQ(b.outcome.records_read, 6u + 2u + 1u);
+  EXPECT_EQ(testing_support::fingerprint(d), [] {
+    parallel::set_thread_count_override(1);
+    const Built single = build(drawing_with_entities());
+    parallel::set_thread_count_override(0);
+    return testing_support::fingerprint(single.document);
+  }());
 }
 
 }  // namespace

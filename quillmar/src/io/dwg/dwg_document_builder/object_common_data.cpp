@@ -19,7 +19,10 @@ ObjectCommonData read_object_common_data(StreamReaderKind kind, DwgVersion versi
     const auto n = static_cast<std::size_t>(std::min(count, kMaxReactors));
     const BitReader& source = streams.handles ? *streams.handles : main;
     if (source.is_count_plausible(n, 8)) common.reactors.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) common.reactors.push_back(streams.read_handle_reference());
+    // References past the end of the handle stream would all be 0: a damaged count stops there.
+    for (std::size_t i = 0; i < n && source.remaining_bits() >= 8; ++i) {
+      common.reactors.push_back(streams.read_handle_reference());
+    }
   }
 
   if (kind == StreamReaderKind::AC12 || kind == StreamReaderKind::AC15) {

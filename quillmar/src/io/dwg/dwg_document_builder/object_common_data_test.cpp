@@ -178,8 +178,9 @@ TEST(ObjectCommonDataTest, HostileRecords) {
     return w;
   };
   const Case cases[] = {
+      // A count the handle stream cannot hold stops where the stream ends.
       {"reactor count 2^31 - 1 with no handles", DwgVersion::AC1018,
-       with(DwgVersion::AC1018, [](BitWriter& w) { w.h(0, 5).bs(0).bl(0x7FFFFFFF); }), 100000, 0, 0},
+       with(DwgVersion::AC1018, [](BitWriter& w) { w.h(0, 5).bs(0).bl(0x7FFFFFFF); }), 0, 0, 0},
       {"reactor count -2^31", DwgVersion::AC1024,
        with(DwgVersion::AC1024, [](BitWriter& w) { w.h(0, 5).bs(0).bb(0).rl(0x80000000u); }), 0, 0, 0},
       {"EED block longer than the record", DwgVersion::AC1015,
@@ -187,9 +188,9 @@ TEST(ObjectCommonDataTest, HostileRecords) {
       {"handle counter above 8", DwgVersion::AC1021,
        with(DwgVersion::AC1021, [](BitWriter& w) { w.h_counter(0, 15, 0x1234).bs(0); }), kAnyCount, 0, 0},
       {"R13 handle-stream start before the record", DwgVersion::AC1012,
-       with(DwgVersion::AC1012, [](BitWriter& w) { w.h(0, 5).bs(0).rl(0x80000000u).bl(3); }), 3, 0, 0},
+       with(DwgVersion::AC1012, [](BitWriter& w) { w.h(0, 5).bs(0).rl(0x80000000u).bl(3); }), 0, 0, 0},
       {"R13 handle-stream start past the record", DwgVersion::AC1012,
-       with(DwgVersion::AC1012, [](BitWriter& w) { w.h(0, 5).bs(0).rl(0x7FFFFFFFu).bl(3); }), 3, 0, 0},
+       with(DwgVersion::AC1012, [](BitWriter& w) { w.h(0, 5).bs(0).rl(0x7FFFFFFFu).bl(3); }), 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

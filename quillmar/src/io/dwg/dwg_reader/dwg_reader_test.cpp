@@ -73,8 +73,8 @@ TEST(DwgReader, ProgressOfAWholeRead) {
   auto out = read(fixture(root, "versions/sample_2018.dwg"), false,
                   make_progress_callback([&values](std::uint32_t v) { values.push_back(v); }));
   ASSERT_TRUE(out.has_value());
-  // Without a record to decode yet, the decoding reports no batch value.
-  EXPECT_EQ(values, (std::vector<std::uint32_t>{0, 20, 30, 40, 50, 55, 75, 110, 875, 925, 930, 970, 1000}));
+  // The drawing's records fit in one batch of the decoding: 110 + 760 x n / n.
+  EXPECT_EQ(values, (std::vector<std::uint32_t>{0, 20, 30, 40, 50, 55, 75, 110, 870, 875, 925, 930, 970, 1000}));
   EXPECT_TRUE(out->summary.container_read);
   EXPECT_TRUE(out->summary.objects_decoded);
   EXPECT_EQ(out->summary.sections_extracted, 2u);

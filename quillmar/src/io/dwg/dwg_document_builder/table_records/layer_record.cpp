@@ -1,19 +1,10 @@
 #include "io/dwg/dwg_document_builder/table_records/layer_record.hpp"
 
 #include <algorithm>
-#include <array>
 
 namespace quillmar {
-namespace {
 
-constexpr std::array<LineWeightCode, 32> kLineWeightCodes = {
-    0,  5,  9,  13, 15, 18, 20, 25, 30, 35,  40,  50,  53,  60,  70, 80,
-    90, 100, 106, 120, 140, 158, 200, 211, -3, -3, -3, -3, -1, -1, -2, -3,
-};
-
-}  // namespace
-
-LineWeightCode layer_line_weight_code(std::uint16_t flags) { return kLineWeightCodes[(flags >> 5) & 31]; }
+LineWeightCode layer_line_weight_code(std::uint16_t flags) { return line_weight_code((flags >> 5) & 31); }
 
 std::string strip_layer_name_suffix(std::string name) {
   constexpr std::string_view kSeparator = " @ ";

@@ -10,13 +10,10 @@
 
 #include "document/color.hpp"
 #include "document/handle.hpp"
+#include "io/dwg/dwg_document_builder/line_weight_code.hpp"
 #include "io/dwg/dwg_stream_readers/record_streams.hpp"
 
 namespace quillmar {
-
-// The line-weight code of a table record: -1 ByLayer, -2 ByBlock, -3 Default, 0 and up
-// hundredths of a millimetre.
-using LineWeightCode = std::int16_t;
 
 // The xref flags of a table entry as `BitReader::read_table_entry_xref_flags` reads them.
 using TableEntryXrefFlags = XrefFlags;

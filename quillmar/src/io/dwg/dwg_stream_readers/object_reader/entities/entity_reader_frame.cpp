@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "util/ascii.hpp"
+
 namespace quillmar {
 
 std::size_t clamp_entity_count(std::int64_t count) {
@@ -30,13 +32,6 @@ const std::string* find_name(const HandleMap<std::string>& names, Handle handle)
   return it == names.end() ? nullptr : &it->second;
 }
 
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
-
 }  // namespace
 
 std::string NameLookups::block_name(Handle handle) const {
@@ -56,7 +51,11 @@ std::string NameLookups::dimension_style_name(Handle handle) const {
 
 const ClassRecord* is_viewrep_block_reference(const ClassRecord* record) {
   if (record == nullptr) return nullptr;
-  return equals_ascii_ignoring_case(record->dxf_name, "ACDBVIEWREPBLOCKREFERENCE") ? record : nullptr;
+  return names_viewrep_block_reference(record->dxf_name) ? record : nullptr;
+}
+
+bool names_viewrep_block_reference(std::string_view dxf_name) {
+  return equals_ascii_ignoring_case(dxf_name, "ACDBVIEWREPBLOCKREFERENCE");
 }
 
 }  // namespace quillmar

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct NameLookups {
 // "ACDBVIEWREPBLOCKREFERENCE" in any letter case), whose INSERT records carry one more handle;
 // null otherwise (also for null).
 const ClassRecord* is_viewrep_block_reference(const ClassRecord* record);
+// The same test on a class's DXF name alone.
+bool names_viewrep_block_reference(std::string_view dxf_name);
 
 // Appends the entity to a batch's entity list as a new shared value.
 template <class T>

@@ -1,0 +1,68 @@
+#include "io/dwg/dwg_document_builder/record_decoding/chunk_decode_result.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "util/format.hpp"
+
+namespace quillmar {
+
+ChunkDecodeResult ChunkDecodeResult::make(const DecodeContext& context, std::size_t record_count) {
+  ChunkDecodeResult result;
+  result.entities.reserve(record_count);
+  result.objects.reserve(record_count / 8);
+  result.model_space_block = context.model_space_block_handle;
+  result.paper_space_block = context.paper_space_block_handle;
+  result.version = context.version();
+  return result;
+}
+
+void ChunkDecodeResult::insert_object(Handle handle, Object object) {
+  objects.insert_or_assign(handle, std::move(object));
+}
+
+ReferenceKind reference_kind_of_code(std::uint8_t code) {
+  switch (code) {
+    case 2: return ReferenceKind::SoftOwner;
+    case 3: return ReferenceKind::HardOwner;
+    case 4: return ReferenceKind::SoftPointer;
+    case 5: return ReferenceKind::HardPointer;
+    default: return ReferenceKind::Other;
+  }
+}
+
+RemainingRecordData capture_remaining_bits(RecordStreams& streams, Handle reference) {
+  RemainingRecordData remaining;
+  BitReader& main = streams.main;
+
+  const std::int64_t end = streams.data_end > 0 ? streams.data_end : streams.handle_stream_start;
+  const std::int64_t position = main.bit_position();
+  std::uint64_t count = end > position ? static_cast<std::uint64_t>(end - position) : 0;
+  // A damaged end position can lie past the record; only the bits really there are kept, and
+  // the count must fit the 32-bit total of the chunks.
+  count = std::min({count, main.remaining_bits(), std::uint64_t{std::numeric_limits<std::uint32_t>::max()}});
+
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>((count + 7) / 8), 0);
+  std::uint64_t done = 0;
+  for (std::uint8_t& byte : bytes) {
+    const auto n = static_cast<unsigned>(std::min<std::uint64_t>(8, count - done));
+    byte = static_cast<std::uint8_t>(main.read_bits(n) << (8 - n));
+    done += n;
+  }
+  remaining.bits = BinaryChunks::from_bytes(bytes, static_cast<std::uint32_t>(count), true);
+
+  BitReader& handles = streams.handles ? *streams.handles : main;
+  while (handles.remaining_bits() >= 8) {
+    const HandleReference ref = handles.read_handle_reference_with_code(reference);
+    if (ref.handle == 0) break;
+    remaining.references.emplace_back(ref.handle, reference_kind_of_code(ref.code));
+  }
+  return remaining;
+}
+
+std::string class_dxf_name(const ClassNameMaps& classes, std::uint16_t class_number) {
+  if (const std::string* name = find_dxf_name(classes, class_number)) return *name;
+  return format("DWG_OBJ_{}", static_cast<std::int16_t>(class_number));
+}
+
+}  // namespace quillmar
