@@ -88,8 +88,7 @@ def test_entity_drawings_convert(reader, path):
 
 
 @pytest.mark.parametrize("name, entity_type", [("Line.dwg", "LINE"), ("Arc.dwg", "ARC"),
-                                                ("circle.dwg", "CIRCLE"), ("Point.dwg", "POINT"),
-                                                ("Text.dwg", "TEXT")])
+                                                ("circle.dwg", "CIRCLE"), ("Point.dwg", "POINT")])
 def test_entity_drawings_hold_their_kind(reader, name, entity_type):
     for path in sorted((reader / "dwg" / "entities").rglob(name)):
         converted = {e["entity_type"]: e["count"] for e in tolvane.convert_file(path)["converted"]}

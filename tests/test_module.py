@@ -38,8 +38,11 @@ def test_module_attributes():
 def test_unreadable_bytes_raise_value_error():
     error = raises(ValueError, tolvane.convert, b"")
     assert str(error).startswith(UNREADABLE)
-    error = raises(ValueError, tolvane.convert, b"AC1015" + bytes(100))
-    assert str(error).startswith(UNREADABLE)
+    # A container that opens but holds no readable section is a strict read with errors: an
+    # empty result that says so, not a clean drawing.
+    result = tolvane.convert(b"AC1015" + bytes(100))
+    assert result["feature_count"] == 0
+    assert result["warnings"] == ["drawing read with 3 errors; results may be incomplete"]
 
 
 @pytest.mark.parametrize("function", ["convert", "convert_file"])

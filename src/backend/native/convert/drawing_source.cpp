@@ -1,11 +1,16 @@
 #include "drawing_source.hpp"
 
+#include "io/dwg/dwg_reader/dwg_reader.hpp"
+
 namespace tolvane {
 
-// The DWG reader's top level is not part of the library yet. Until it is, every read fails, so
-// the module reports that the drawing cannot be parsed instead of returning an empty result.
-quillmar::DwgResult<DrawingRead> read_document(std::vector<std::uint8_t> /*bytes*/, bool /*failsafe*/) {
-  return quillmar::fail(quillmar::DwgError::not_implemented("the DWG reader is not available in this build"));
+quillmar::DwgResult<DrawingRead> read_document(std::vector<std::uint8_t> bytes, bool failsafe) {
+  quillmar::DwgReader reader;
+  reader.data = std::move(bytes);
+  reader.failsafe = failsafe;
+  auto output = std::move(reader).read();
+  if (!output) return quillmar::fail(std::move(output.error()));
+  return DrawingRead{std::move(output->document), output->summary.error_count};
 }
 
 }  // namespace tolvane
