@@ -4,6 +4,7 @@
 #include "conversion_support.hpp"
 #include "entities/line.hpp"
 #include "entities/point.hpp"
+#include "mtext_conversion.hpp"
 #include "polylines.hpp"
 #include "style.hpp"
 #include "text_conversion.hpp"
@@ -51,6 +52,7 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::LwPolyline: return convert_lw_polyline(*entity.get_if<quillmar::LwPolyline>(), options, context);
     case EntityKind::Text: return convert_text(*entity.get_if<quillmar::Text>(), context);
     case EntityKind::AttDef: return convert_attdef(*entity.get_if<quillmar::AttDef>(), context);
+    case EntityKind::MText: return convert_mtext(*entity.get_if<quillmar::MText>(), context);
 
     case EntityKind::Ray:
     case EntityKind::XLine: return Skipped{"construction line has no finite extent; a RAY or XLINE is unbounded"};
@@ -62,7 +64,7 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
 
     // PENDING CONVERSIONS: these kinds have conversions of their own that this backend does not
     // carry yet (solids and 3D faces, ellipses and splines, multilines, multileaders and
-    // polyface meshes, MTEXT, hatches). Until they land they are reported as not converted.
+    // polyface meshes, hatches). Until they land they are reported as not converted.
     case EntityKind::Solid:
     case EntityKind::Face3D:
     case EntityKind::Ellipse:
@@ -70,7 +72,6 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::MLine:
     case EntityKind::MultiLeader:
     case EntityKind::PolyfaceMesh:
-    case EntityKind::MText:
     case EntityKind::Hatch: return Skipped{kNotConvertedYet};
 
     // Kinds the native backend does not convert; block references, BLOCK and ENDBLK normally
