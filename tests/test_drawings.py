@@ -60,8 +60,7 @@ def check_result(result, data):
         assert all(len(p) == 2 and all(math.isfinite(c) for c in p) for p in pts)
         everything += pts
         shape = shapely_geometry.shape(feature["geometry"])
-        if feature["geometry"]["type"] in ("Polygon", "MultiPolygon"):
-            assert shape.is_valid or props.get("entity_type") in ("SOLID", "3DFACE")
+        assert shape.is_valid or props.get("entity_type") in ("SOLID", "3DFACE"), feature["id"]
     if everything:
         xs = [p[0] for p in everything]
         ys = [p[1] for p in everything]
@@ -115,7 +114,8 @@ def test_coarser_tolerance_gives_fewer_positions(reader):
 
 @pytest.mark.parametrize("path", dwg_files("unsupported"), ids=file_id)
 def test_unsupported_versions_are_refused(reader, path):
+    tag = path.read_bytes()[:6].decode("ascii")
     with pytest.raises(ValueError) as info:
         tolvane.convert_file(path)
-    assert str(info.value).startswith("native backend cannot parse the drawing: strict error: ")
-    assert "Unsupported CAD version" in str(info.value)
+    assert str(info.value) == (f"native backend cannot parse the drawing: strict error: Unsupported CAD version: {tag}; "
+                               "a failsafe re-read recovered no drawing content")

@@ -37,7 +37,8 @@ def test_module_attributes():
 
 def test_unreadable_bytes_raise_value_error():
     error = raises(ValueError, tolvane.convert, b"")
-    assert str(error).startswith(UNREADABLE)
+    assert str(error) == (UNREADABLE + "IO error: failed to fill whole buffer; "
+                          "a failsafe re-read recovered no drawing content")
     # A container that opens but holds no readable section is a strict read with errors: an
     # empty result that says so, not a clean drawing.
     result = tolvane.convert(b"AC1015" + bytes(100))

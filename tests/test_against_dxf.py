@@ -1,0 +1,323 @@
+"""Conversions of the real drawings against the DXF exports beside them: model-space counts, the
+coordinates of what is drawn, and the one-entity drawings of every year against each other."""
+
+import json
+import math
+
+import pytest
+
+import tolvane
+from conftest import dwg_files, file_id
+import dxf_export
+
+shapely_geometry = pytest.importorskip("shapely.geometry")
+
+# Model-space entities the DWG holds and its DXF export leaves out. The exports were written in a
+# later session by a program that writes some records elsewhere or not at all.
+DWG_ONLY = {
+    # A LIGHT (layer ADSK_SYSTEM_LIGHTS): R13 and R14 DXF have no such entity.
+    "versions/example_r13.dwg": {0x75E},
+    "versions/example_r14.dwg": {0x75E},
+    # A LAYOUTPRINTCONFIG record, which the DXF lists among the objects.
+    "2000/PolyLine2D.dwg": {0x359},
+}
+
+# The kinds the converter draws; a POLYLINE with the polygon-mesh or polyface-mesh flag is none
+# of them.
+DRAWN = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "TEXT", "ATTDEF", "MTEXT"}
+MESH_FLAGS = 16 | 64
+
+
+def with_dxf(subdir):
+    return [p for p in dwg_files(subdir) if p is None or dxf_export.beside(p)]
+
+
+def close(a, b):
+    return abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b))
+
+
+def same_xy(p, q):
+    return close(p[0], q[0]) and close(p[1], q[1])
+
+
+def features_by_id(result):
+    return {f["id"]: f for f in json.loads(result["geojson"])["features"]}
+
+
+def hex_id(handle):
+    return f"0x{handle:X}"
+
+
+def drawn(record):
+    return record.type in DRAWN and not (record.type == "POLYLINE" and record.integer(70) & MESH_FLAGS)
+
+
+def is_subsequence(points, positions):
+    """Every point appears among the positions, in order."""
+    i = 0
+    for position in positions:
+        if i < len(points) and same_xy(points[i], position):
+            i += 1
+    return i == len(points)
+
+
+@pytest.mark.parametrize("path", with_dxf("versions") + with_dxf("entities"), ids=file_id)
+def test_model_space_matches_the_dxf(reader, path):
+    records = dxf_export.model_space(dxf_export.beside(path))
+    extra = DWG_ONLY.get(file_id(path), set())
+    result = tolvane.convert_file(path)
+    assert result["model_space_entities"] == len(records) + len(extra)
+
+    # Everything booked at the top level (ids without a block prefix) is a model-space entity of
+    # the DXF, or one of the documented extras.
+    known = {hex_id(r.handle) for r in records} | {hex_id(h) for h in extra}
+    top = [i for i in features_by_id(result) if "/" not in i]
+    top += [s for e in result["skipped"] + result["failed"] for s in e["sample_handles"] if "/" not in s]
+    assert set(top) <= known
+    assert not result["failed"]
+
+
+@pytest.mark.parametrize("path", with_dxf("versions") + with_dxf("entities"), ids=file_id)
+def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
+    features = features_by_id(tolvane.convert_file(path))
+    checked = 0
+    for record in dxf_export.model_space(dxf_export.beside(path)):
+        if not drawn(record):
+            continue
+        feature = features.get(hex_id(record.handle))
+        assert feature is not None, f"{record.type} {hex_id(record.handle)} was not converted"
+        props = feature["properties"]
+        assert props["entity_type"] == record.type
+        assert shapely_geometry.shape(feature["geometry"]).is_valid
+        coords = feature["geometry"]["coordinates"]
+        flat = record.text(230) in (None, "1.0")  # drawn in the XY plane
+        if record.type == "POINT":
+            assert same_xy(coords, record.point(10))
+        elif record.type == "LINE":
+            assert len(coords) == 2
+            assert same_xy(coords[0], record.point(10)) and same_xy(coords[1], record.point(11))
+        elif record.type in ("CIRCLE", "ARC") and flat:
+            centre, radius = record.point(10), record.real(40)
+            assert all(close(math.dist(p, centre[:2]), radius) for p in coords)
+            if record.type == "ARC":
+                for position, angle in ((coords[0], record.real(50)), (coords[-1], record.real(51))):
+                    a = math.radians(angle)
+                    assert same_xy(position, (centre[0] + radius * math.cos(a), centre[1] + radius * math.sin(a)))
+            else:
+                assert coords[0] == coords[-1]
+        elif record.type == "LWPOLYLINE" and flat:
+            assert is_subsequence(record.points(10), coords)
+            assert props["is_closed"] == bool(record.integer(70) & 1)
+        elif record.type == "POLYLINE":
+            vertices = [v.point(10) for v in record.vertices]
+            if record.integer(70) & 8:  # 3D: straight segments through the vertices
+                closing = vertices[:1] if record.integer(70) & 1 else []
+                assert len(coords) == len(vertices) + len(closing)
+                assert all(same_xy(p, v) for p, v in zip(coords, vertices + closing))
+            elif flat:
+                assert is_subsequence(vertices, coords)
+            assert props["is_closed"] == bool(record.integer(70) & 1)
+        elif record.type == "TEXT":
+            aligned = record.integer(72) or record.integer(73)
+            anchor = record.point(11) if aligned and record.text(11) is not None else record.point(10)
+            assert same_xy(coords, anchor)
+            assert props["text"] == record.text(1, "")
+            assert close(props["text_height"], record.real(40))
+        elif record.type == "ATTDEF":
+            aligned = record.integer(72) or record.integer(74)
+            assert same_xy(coords, record.point(11) if aligned else record.point(10))
+            assert props["text"] == props["attribute_tag"] == record.text(2)
+        elif record.type == "MTEXT":
+            assert same_xy(coords, record.point(10))
+            contents = "".join(v for c, v in record.pairs if c == 3) + record.text(1, "")
+            assert props.get("text_raw", props["text"]) == contents
+        checked += 1
+    assert checked > 0 or not any(drawn(r) for r in dxf_export.model_space(dxf_export.beside(path)))
+
+
+# ---- The one-entity drawings ---------------------------------------------------------------
+
+YEARS = ["2000", "2004", "2007", "2010", "2013", "2018"]
+CHORD_NOTE = "arc segments tessellated with chord tolerance 0.05 drawing units"
+STYLE = {"color_index": 7, "color_rgb": "#FFFFFF", "layer": "0", "linetype": "Continuous", "space": "model"}
+
+
+def one_entity(fixtures, name, **options):
+    """The features of every year's drawing of `name`, and the DXF record of the drawn entity
+    (from whichever year has a DXF beside it; None when no year has one)."""
+    results = {}
+    record = None
+    for year in YEARS:
+        path = fixtures / "dwg" / "entities" / year / f"{name}.dwg"
+        if not path.exists():
+            continue
+        results[year] = json.loads(tolvane.convert_file(path, **options)["geojson"])["features"]
+        if record is None and dxf_export.beside(path):
+            record = [r for r in dxf_export.model_space(dxf_export.beside(path)) if drawn(r)][0]
+    assert results
+    return results, record
+
+
+def with_dxf_record(fixtures, name, **options):
+    results, record = one_entity(fixtures, name, **options)
+    assert record is not None, f"no DXF beside any {name}.dwg"
+    return results, record
+
+
+def only_feature(features):
+    assert len(features) == 1
+    return features[0]
+
+
+def segments(sweep, radius, tolerance=0.05):
+    """The number of chords the converter draws an arc of this sweep with."""
+    step = 2 * math.pi if tolerance >= radius else 2 * math.acos(1 - tolerance / radius)
+    return max(1, math.ceil(abs(sweep) / min(math.pi / 12, step)))
+
+
+def flatten(value):
+    if isinstance(value, list):
+        return [x for item in value for x in flatten(item)]
+    return [value]
+
+
+def same_values(a, b):
+    """Equal, numbers within the rounding of a DXF or of a different save."""
+    if isinstance(a, float) and isinstance(b, float):
+        return close(a, b)
+    if isinstance(a, list) and isinstance(b, list):
+        return len(a) == len(b) and all(same_values(x, y) for x, y in zip(a, b))
+    if isinstance(a, dict) and isinstance(b, dict):
+        return a.keys() == b.keys() and all(same_values(a[k], b[k]) for k in a)
+    return a == b
+
+
+def agree(a, b):
+    """Two features of the same drawing saved in two years: the same geometry and properties
+    (the handle aside)."""
+    assert a["geometry"]["type"] == b["geometry"]["type"]
+    assert same_values(flatten(a["geometry"]["coordinates"]), flatten(b["geometry"]["coordinates"]))
+    # Only a 2018 save holds the column settings of an MTEXT.
+    pa = {k: v for k, v in a["properties"].items() if k not in ("handle", "text_columns")}
+    pb = {k: v for k, v in b["properties"].items() if k not in ("handle", "text_columns")}
+    assert same_values(pa, pb), (pa, pb)
+
+
+@pytest.mark.parametrize("name", ["Arc", "circle", "Donut", "Polygon", "Polyline", "PolyLine3D", "Text",
+                                  "Line", "Point"])
+def test_one_entity_drawings_of_every_year_agree(reader, name):
+    results, _ = one_entity(reader, name)
+    first = only_feature(next(iter(results.values())))
+    for year, features in results.items():
+        agree(only_feature(features), first)
+
+
+def test_arc(reader):
+    results, dxf = with_dxf_record(reader, "Arc")
+    centre, radius = dxf.point(10)[:2], dxf.real(40)
+    start, end = math.radians(dxf.real(50)), math.radians(dxf.real(51))
+    sweep = (end - start) % (2 * math.pi)  # counter-clockwise from start to end
+    for features in results.values():
+        feature = only_feature(features)
+        coords = feature["geometry"]["coordinates"]
+        assert feature["geometry"]["type"] == "LineString"
+        assert len(coords) == segments(sweep, radius) + 1
+        assert same_xy(coords[0], (centre[0] + radius * math.cos(start), centre[1] + radius * math.sin(start)))
+        assert same_xy(coords[-1], (centre[0] + radius * math.cos(end), centre[1] + radius * math.sin(end)))
+        assert all(close(math.dist(p, centre), radius) for p in coords)
+        assert feature["properties"] == {**STYLE, "entity_type": "ARC", "handle": feature["id"], "is_closed": False,
+                                         "approximated": True, "warnings": [CHORD_NOTE]}
+
+
+def test_circle(reader):
+    results, dxf = with_dxf_record(reader, "circle")
+    polygons, _ = one_entity(reader, "circle", polygonize_closed=True)
+    centre, radius = dxf.point(10)[:2], dxf.real(40)
+    for year, features in results.items():
+        feature = only_feature(features)
+        coords = feature["geometry"]["coordinates"]
+        assert len(coords) == segments(2 * math.pi, radius) + 1
+        assert coords[0] == coords[-1] and same_xy(coords[0], (centre[0] + radius, centre[1]))
+        assert all(close(math.dist(p, centre), radius) for p in coords)
+        assert feature["properties"]["is_closed"] is True
+        assert feature["properties"]["warnings"] == [CHORD_NOTE]
+
+        polygon = only_feature(polygons[year])
+        assert polygon["geometry"]["type"] == "Polygon"
+        shape = shapely_geometry.shape(polygon["geometry"])
+        assert shape.is_valid and shape.exterior.is_ccw
+        assert 0.99 * math.pi * radius ** 2 < shape.area < math.pi * radius ** 2
+
+
+def test_donut(reader):
+    # A closed LWPOLYLINE of two half circles (bulge 1 on both segments).
+    results, dxf = with_dxf_record(reader, "Donut")
+    polygons, _ = one_entity(reader, "Donut", polygonize_closed=True)
+    first, second = dxf.points(10)
+    centre = ((first[0] + second[0]) / 2, (first[1] + second[1]) / 2)
+    radius = math.dist(first, second) / 2
+    for year, features in results.items():
+        feature = only_feature(features)
+        coords = feature["geometry"]["coordinates"]
+        assert feature["properties"]["entity_type"] == "LWPOLYLINE"
+        assert len(coords) == 2 * segments(math.pi, radius) + 1
+        assert same_xy(coords[0], first) and coords[0] == coords[-1]
+        assert any(same_xy(p, second) for p in coords)
+        assert all(close(math.dist(p, centre), radius) for p in coords)
+        assert feature["properties"]["is_closed"] is True and feature["properties"]["approximated"] is True
+        assert feature["properties"]["warnings"] == [CHORD_NOTE]
+        shape = shapely_geometry.shape(only_feature(polygons[year])["geometry"])
+        assert shape.is_valid and shape.exterior.is_ccw
+
+
+@pytest.mark.parametrize("name", ["Polygon", "Polyline"])
+def test_straight_lwpolylines(reader, name):
+    results, dxf = with_dxf_record(reader, name)
+    polygons, _ = one_entity(reader, name, polygonize_closed=True)
+    vertices = dxf.points(10)
+    closed = bool(dxf.integer(70) & 1)
+    for year, features in results.items():
+        feature = only_feature(features)
+        coords = feature["geometry"]["coordinates"]
+        expected = vertices + vertices[:1] if closed else vertices
+        assert len(coords) == len(expected) and all(same_xy(p, v) for p, v in zip(coords, expected))
+        assert feature["properties"] == {**STYLE, "entity_type": "LWPOLYLINE", "handle": feature["id"],
+                                         "is_closed": closed}
+        polygon = only_feature(polygons[year])
+        if closed:
+            shape = shapely_geometry.shape(polygon["geometry"])
+            assert shape.is_valid and shape.exterior.is_ccw
+            assert math.isclose(shape.area, shapely_geometry.Polygon(vertices).area, rel_tol=1e-12)
+        else:
+            assert polygon["geometry"]["type"] == "LineString"
+
+
+def test_polyline_3d(reader):
+    results, dxf = with_dxf_record(reader, "PolyLine3D")
+    vertices = [v.point(10) for v in dxf.vertices]
+    for features in results.values():
+        feature = only_feature(features)
+        coords = feature["geometry"]["coordinates"]
+        assert len(coords) == len(vertices) and all(same_xy(p, v) for p, v in zip(coords, vertices))
+        assert feature["properties"] == {**STYLE, "entity_type": "POLYLINE", "handle": feature["id"],
+                                         "is_closed": False}
+
+
+def test_text_drawings_hold_an_mtext(reader):
+    results, dxf = with_dxf_record(reader, "Text")
+    assert dxf.type == "MTEXT"
+    for year, features in results.items():
+        feature = only_feature(features)
+        assert feature["geometry"]["type"] == "Point"
+        assert same_xy(feature["geometry"]["coordinates"], dxf.point(10))
+        props = feature["properties"]
+        assert props["text"] == dxf.text(1) and "text_raw" not in props
+        assert close(props["text_height"], dxf.real(40)) and close(props["text_width"], dxf.real(41))
+        assert props["text_direction"] == "by-style" and dxf.integer(72) == 5
+        assert "text_attachment" not in props and dxf.integer(71) == 1
+        assert props["text_rotation_deg"] == 0.0 and props["text_style"] == "Standard"
+        if year == "2018":  # one column as wide as the text
+            assert props["text_columns"]["type"] == "dynamic" and props["text_columns"]["count"] == 1
+            assert close(props["text_columns"]["width"], dxf.real(41))
+        else:
+            assert "text_columns" not in props
