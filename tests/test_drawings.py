@@ -119,3 +119,12 @@ def test_unsupported_versions_are_refused(reader, path):
         tolvane.convert_file(path)
     assert str(info.value) == (f"native backend cannot parse the drawing: strict error: Unsupported CAD version: {tag}; "
                                "a failsafe re-read recovered no drawing content")
+
+
+@pytest.mark.parametrize("name", ["example_r13.dwg", "example_r14.dwg", "v_r14.dwg"])
+def test_r13_r14_drawings_state_no_line_weight(reader, name):
+    # Line weights came with R2000: the entities of older drawings follow their layers, whose
+    # weight is the default, so no feature states one (as for the same drawing saved as 2000).
+    collection = json.loads(tolvane.convert_file(reader / "dwg" / "versions" / name)["geojson"])
+    assert collection["features"]
+    assert not [f["id"] for f in collection["features"] if "lineweight_mm" in f["properties"]]

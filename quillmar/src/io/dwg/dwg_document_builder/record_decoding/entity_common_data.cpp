@@ -101,7 +101,10 @@ EntityCommonData read_entity_common_data(StreamReaderKind kind, RecordStreams& s
     }
   }
   c.invisible = main.read_bit_short() != 0 ? 1 : 0;
-  const std::uint8_t line_weight = ac12 ? 0 : main.read_raw_char();
+  // R13-R14 records carry no line weight; their entities follow the layer (index 29, ByLayer),
+  // as the same entities saved as R2000 do.
+  constexpr std::uint8_t kByLayerIndex = 29;
+  const std::uint8_t line_weight = ac12 ? kByLayerIndex : main.read_raw_char();
 
   // The handle references, in handle-stream order.
   Handle owner_key = 0;

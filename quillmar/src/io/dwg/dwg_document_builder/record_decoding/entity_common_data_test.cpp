@@ -97,7 +97,7 @@ TEST(EntityCommonDataTest, EveryFieldInEveryVersion) {
     EXPECT_TRUE(c.extended_data.empty());
 
     const bool ac12 = kind == StreamReaderKind::AC12;
-    EXPECT_EQ(c.line_weight, ac12 ? LineWeight::of(0) : LineWeight::of(211));
+    EXPECT_EQ(c.line_weight, ac12 ? LineWeight::by_layer() : LineWeight::of(211));
     EXPECT_EQ(c.plot_style_flags, ac12 ? 0 : 3);
     EXPECT_EQ(c.plot_style_handle, ac12 ? std::nullopt : std::optional<Handle>(0xA0));
     const bool from_ac18 = kind >= StreamReaderKind::AC18;

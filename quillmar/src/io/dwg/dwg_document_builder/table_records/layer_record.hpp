@@ -25,7 +25,8 @@ struct LayerRecord {
   bool frozen_in_new_viewports = false;
   bool locked = false;
   bool plot = false;               // false in R13-R14 records
-  LineWeightCode line_weight = 0;  // 0 in R13-R14 records
+  // R13-R14 records have no line weight: Default, as the same layer saved as R2000 states.
+  LineWeightCode line_weight = -3;
   Color color;
   Handle xref_block_handle = 0;
   std::optional<Handle> plot_style_handle;  // R2000+

@@ -258,7 +258,7 @@ TEST(TableRecordReaders, LayerHandlesByVersion) {
     EXPECT_EQ(r.extra_handle.has_value(), v >= DwgVersion::AC1027);
     if (k == StreamReaderKind::AC12) {
       EXPECT_FALSE(r.plot);
-      EXPECT_EQ(r.line_weight, 0);
+      EXPECT_EQ(r.line_weight, -3);  // Default
     }
   }
 }
