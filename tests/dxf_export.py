@@ -1,6 +1,7 @@
 """A few lines of DXF reading for the tests: the DXF export beside a fixture drawing states the
 same drawing as group-code text, which gives expected values independent of the DWG reader."""
 
+import functools
 import pathlib
 
 
@@ -44,8 +45,9 @@ class Record:
         return None if value is None else int(value, 16)
 
 
+@functools.lru_cache(maxsize=8)
 def read_sections(path):
-    """{section name: [Record]} of a DXF file."""
+    """{section name: [Record]} of a DXF file (read once; treat as read-only)."""
     lines = pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines()
     sections = {}
     records = None

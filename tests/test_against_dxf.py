@@ -135,6 +135,56 @@ def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
     assert checked > 0 or not any(drawn(r) for r in dxf_export.model_space(dxf_export.beside(path)))
 
 
+def dxf_blocks(path):
+    """{block name: (base point, [records])} of the BLOCKS section."""
+    blocks = {}
+    content = None
+    for record in dxf_export.read_sections(path).get("BLOCKS", []):
+        if record.type == "BLOCK":
+            content = []
+            blocks[record.text(2)] = (record.point(10), content)
+        elif record.type not in ("ENDBLK",) + dxf_export.PART_RECORDS and content is not None:
+            content.append(record)
+    return blocks
+
+
+@pytest.mark.parametrize("path", with_dxf("versions"), ids=file_id)
+def test_named_blocks_are_placed_where_the_dxf_puts_them(reader, path):
+    # Anonymous blocks are numbered anew by the DXF export, and their content with them; the
+    # named ones keep their handles.
+    features = features_by_id(tolvane.convert_file(path))
+    blocks = dxf_blocks(dxf_export.beside(path))
+    placed = 0
+    for insert in dxf_export.model_space(dxf_export.beside(path)):
+        name = insert.text(2, "")
+        if insert.type != "INSERT" or name.startswith("*"):
+            continue
+        base, content = blocks[name]
+        at, angle = insert.point(10), math.radians(insert.real(50))
+        sx, sy = insert.real(41, 1.0), insert.real(42, 1.0)
+
+        def place(p):
+            x, y = (p[0] - base[0]) * sx, (p[1] - base[1]) * sy
+            return (at[0] + x * math.cos(angle) - y * math.sin(angle), at[1] + x * math.sin(angle) + y * math.cos(angle))
+
+        for record in content:
+            if record.type not in ("LINE", "POINT", "CIRCLE"):
+                continue
+            feature = features[f"{hex_id(insert.handle)}/{hex_id(record.handle)}"]
+            assert feature["properties"]["block_path"].upper() == name.upper()
+            coords = feature["geometry"]["coordinates"]
+            if record.type == "POINT":
+                assert same_xy(coords, place(record.point(10)))
+            elif record.type == "LINE":
+                assert same_xy(coords[0], place(record.point(10))) and same_xy(coords[1], place(record.point(11)))
+            else:
+                assert sx == sy
+                centre, radius = place(record.point(10)), record.real(40) * abs(sx)
+                assert all(abs(math.dist(p, centre) - radius) <= 1e-9 * max(1.0, radius) for p in coords)
+            placed += 1
+    assert placed > 0 or "sample" in path.name
+
+
 # ---- The one-entity drawings ---------------------------------------------------------------
 
 YEARS = ["2000", "2004", "2007", "2010", "2013", "2018"]
