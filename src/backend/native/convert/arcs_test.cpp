@@ -6,17 +6,18 @@
 #include <limits>
 #include <numbers>
 
+#include "conversion_expect.hpp"
 #include "entity_conversion.hpp"
 #include "style.hpp"
 
 namespace tolvane {
 namespace {
 
+using namespace tolvane::testing;
+
 constexpr double kPi = std::numbers::pi;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 const std::string kCapWarning = "arc tessellation capped at 256 segments; chord tolerance not met";
-using Strings = std::vector<std::string>;
 
 std::size_t segments(double r, double sweep, double tolerance, Strings* warnings = nullptr) {
   Strings w;
@@ -103,12 +104,6 @@ quillmar::Circle circle(Vector3D centre, double r, Vector3D normal = {0, 0, 1}) 
   c.radius = r;
   c.normal = normal;
   return c;
-}
-
-std::string reason_of(const EntityConversion& c) {
-  if (const auto* s = std::get_if<Skipped>(&c)) return "skipped: " + s->reason;
-  if (const auto* f = std::get_if<Failed>(&c)) return "failed: " + f->reason;
-  return "converted";
 }
 
 TEST(CircleBranch, RadiusTenAtTheDefaultTolerance) {

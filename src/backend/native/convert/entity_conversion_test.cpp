@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "conversion_expect.hpp"
 #include "entities/block_insert.hpp"
 #include "entities/line.hpp"
 #include "entities/point.hpp"
@@ -14,14 +15,7 @@
 namespace tolvane {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-using Strings = std::vector<std::string>;
-
-std::string reason_of(const EntityConversion& c) {
-  if (const auto* s = std::get_if<Skipped>(&c)) return "skipped: " + s->reason;
-  if (const auto* f = std::get_if<Failed>(&c)) return "failed: " + f->reason;
-  return "converted";
-}
+using namespace tolvane::testing;
 
 TEST(ConvertEntity, PointDropsZWithANote) {
   quillmar::Point p;

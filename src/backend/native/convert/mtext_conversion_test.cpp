@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "conversion_expect.hpp"
 #include "entity_conversion.hpp"
 #include "geojson.hpp"
 #include "style.hpp"
@@ -12,20 +13,7 @@
 namespace tolvane {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-using Strings = std::vector<std::string>;
-
-Strings describe(const EntityConversion& c) {
-  Strings out;
-  for (const auto& p : std::get<Converted>(c).properties) {
-    std::string text;
-    write_json_value(p.value, text);
-    out.push_back(p.key + "=" + text);
-  }
-  return out;
-}
-
-Vector2D point_of(const EntityConversion& c) { return std::get<PointGeometry>(std::get<Converted>(c).geometry).position; }
+using namespace tolvane::testing;
 
 double rotation_of(const EntityConversion& c) {
   return std::get<double>(std::get<Converted>(c).properties.at(2).value.value);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "conversion_expect.hpp"
 #include "curve_fit_order.hpp"
 #include "curves.hpp"
 #include "entity_conversion.hpp"
@@ -15,17 +16,11 @@
 namespace tolvane {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-using Strings = std::vector<std::string>;
+using namespace tolvane::testing;
+
 using Points = std::vector<Vector2D>;
 constexpr const char* kTooFewDistinct =
     "skipped: closed polyline has fewer than three distinct vertices; cannot form a polygon ring";
-
-std::string reason_of(const EntityConversion& c) {
-  if (const auto* s = std::get_if<Skipped>(&c)) return "skipped: " + s->reason;
-  if (const auto* f = std::get_if<Failed>(&c)) return "failed: " + f->reason;
-  return "converted";
-}
 
 const Points& line_of(const EntityConversion& c) { return std::get<LineStringGeometry>(std::get<Converted>(c).geometry).positions; }
 const Points& ring_of(const EntityConversion& c) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "conversion_expect.hpp"
 #include "entity_conversion.hpp"
 #include "geojson.hpp"
 #include "style.hpp"
@@ -12,27 +13,7 @@
 namespace tolvane {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-using Strings = std::vector<std::string>;
-
-// "key=json" for each property, in order.
-Strings describe(const EntityConversion& c) {
-  Strings out;
-  for (const auto& p : std::get<Converted>(c).properties) {
-    std::string text;
-    write_json_value(p.value, text);
-    out.push_back(p.key + "=" + text);
-  }
-  return out;
-}
-
-Vector2D point_of(const EntityConversion& c) { return std::get<PointGeometry>(std::get<Converted>(c).geometry).position; }
-
-std::string reason_of(const EntityConversion& c) {
-  if (const auto* s = std::get_if<Skipped>(&c)) return "skipped: " + s->reason;
-  if (const auto* f = std::get_if<Failed>(&c)) return "failed: " + f->reason;
-  return "converted";
-}
+using namespace tolvane::testing;
 
 quillmar::Text text(const char* value) {
   quillmar::Text t;
