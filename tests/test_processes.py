@@ -83,7 +83,7 @@ def test_fresh_interpreter_on_one_processor(reader):
 # ---- Damaged drawings --------------------------------------------------------------------------
 
 DAMAGE_SCRIPT = textwrap.dedent("""
-    import json, random, sys, zlib
+    import json, pathlib, random, sys, zlib
     import tolvane
 
     KEYS = ["geojson", "feature_count", "model_space_entities", "converted", "skipped", "failed",
@@ -91,7 +91,8 @@ DAMAGE_SCRIPT = textwrap.dedent("""
 
     def damaged(data, name):
         # Cuts inside the file header, early and late in the file; single-bit flips in the file
-        # header and at places drawn from a generator seeded with the file's name.
+        # header and at places drawn from a generator seeded with the file's folder and name (the
+        # same on every machine).
         rng = random.Random(zlib.crc32(name.encode()))
         for cut in sorted({0x19, 0x80, len(data) // 4, len(data) // 2, len(data) - 1}):
             yield f"cut at {cut}", data[:cut]
@@ -103,7 +104,8 @@ DAMAGE_SCRIPT = textwrap.dedent("""
     count = 0
     for path in sys.argv[1:]:
         data = open(path, "rb").read()
-        for what, blob in damaged(data, path):
+        path = pathlib.Path(path)
+        for what, blob in damaged(data, f"{path.parent.name}/{path.name}"):
             print(path, what, file=sys.stderr, flush=True)  # the last line names a crash
             try:
                 result = tolvane.convert(blob)
