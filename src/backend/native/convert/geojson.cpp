@@ -34,51 +34,57 @@ void write_json_float(double value, std::string& out) {
     out += std::signbit(value) ? "-0.0" : "0.0";
     return;
   }
-  // Shortest round-trip digits in scientific form, e.g. "-1.25e+01", then laid out again.
+  // Shortest round-trip digits in scientific form, e.g. "-1.25e+01", then laid out again. Runs
+  // for every coordinate, so it works in place on the stack.
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  bool negative = false;
-  if (!sci.empty() && sci.front() == '-') {
-    negative = true;
-    sci.remove_prefix(1);
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  const char* p = buf;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[32];
+  std::size_t n = 0;
+  for (; p < res.ptr && *p != 'e'; ++p) {
+    if (*p != '.') digits[n++] = *p;
   }
-  const std::size_t e_pos = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(0, e_pos)) {
-    if (c != '.') digits += c;
-  }
-  int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int exponent = 0;
+  bool negative_exponent = false;
+  if (p < res.ptr) ++p;  // 'e'
+  if (p < res.ptr && (*p == '-' || *p == '+')) negative_exponent = *p++ == '-';
+  for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+  if (negative_exponent) exponent = -exponent;
+  while (n > 1 && digits[n - 1] == '0') --n;
+  const std::string_view d(digits, n);
 
   if (negative) out += '-';
   if (exponent >= -5 && exponent <= 15) {
     if (exponent >= 0) {
       const std::size_t int_digits = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= int_digits) {
-        out += digits;
-        out.append(int_digits - digits.size(), '0');
+      if (n <= int_digits) {
+        out += d;
+        out.append(int_digits - n, '0');
         out += ".0";
       } else {
-        out.append(digits, 0, int_digits);
+        out += d.substr(0, int_digits);
         out += '.';
-        out.append(digits, int_digits, std::string::npos);
+        out += d.substr(int_digits);
       }
     } else {
       out += "0.";
       out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out += digits;
+      out += d;
     }
     return;
   }
-  out += digits[0];
-  if (digits.size() > 1) {
+  out += d[0];
+  if (n > 1) {
     out += '.';
-    out.append(digits, 1, std::string::npos);
+    out += d.substr(1);
   }
   out += 'e';
-  out += exponent < 0 ? '-' : '+';
-  out += std::to_string(std::abs(exponent));
+  out += negative_exponent ? '-' : '+';
+  char exp_text[8];
+  const auto e = std::to_chars(exp_text, exp_text + sizeof exp_text, negative_exponent ? -exponent : exponent);
+  out.append(exp_text, e.ptr);
 }
 
 void write_json_string(std::string_view text, std::string& out) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "features.hpp"
 #include "outcome_table.hpp"
@@ -42,6 +45,22 @@ TEST(GeoJsonWriter, FloatLayout) {
       {1.7976931348623157e308, "1.7976931348623157e+308"},
   };
   for (const auto& c : cases) EXPECT_EQ(float_text(c.value), c.text) << c.value;
+}
+
+TEST(GeoJsonWriter, FloatsReadBackExactly) {
+  // Every bit pattern that is a finite double, from tiny to huge, in plain or exponent notation.
+  std::mt19937_64 bits(7);
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    const std::uint64_t b = bits();
+    std::memcpy(&v, &b, sizeof v);
+    if (!std::isfinite(v)) continue;
+    const std::string text = float_text(v);
+    double back = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+    ASSERT_EQ(back, v) << text;
+  }
 }
 
 TEST(GeoJsonWriter, StringEscapes) {
