@@ -210,7 +210,7 @@ TEST(TableEntries, LayerLinetypeLineWeightAndTransparency) {
   LayerRecord r = named<LayerRecord>("Walls", 0x60);
   r.linetype_handle = 0x70;
   r.off = true;
-  for (const auto [code, weight] : {std::pair<LineWeightCode, LineWeight>{-1, LineWeight::by_layer()},
+  for (const auto& [code, weight] : {std::pair<LineWeightCode, LineWeight>{-1, LineWeight::by_layer()},
                                     {-2, LineWeight::by_block()}, {-3, LineWeight::default_weight()},
                                     {0, LineWeight::of(0)}, {211, LineWeight::of(211)}}) {
     r.line_weight = code;

@@ -29,7 +29,7 @@ struct ReadRun {
   DwgReader& reader;
   const bool perf_on = perf_enabled();
   const PerfInstant total_start = perf_now();
-  std::vector<Diagnostic> diagnostics;
+  std::vector<Diagnostic> diagnostics{};
 
   void report(std::uint32_t per_mille) const { report_progress(reader.progress, per_mille); }
   void perf_line(const std::string& line) const {

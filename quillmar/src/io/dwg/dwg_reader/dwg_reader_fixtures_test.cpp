@@ -208,7 +208,9 @@ TEST(DwgReaderFixtures, TablesMatchTheDxfExport) {
         EXPECT_EQ(layer->frozen, (flags & 1) != 0) << name;
         EXPECT_EQ(layer->locked, (flags & 4) != 0) << name;
         EXPECT_TRUE(testing_support::dxf_names_equal(layer->linetype, entry.text(6).value_or(""))) << name;
-        if (auto handle = entry.handle()) EXPECT_EQ(layer->handle, *handle) << name;
+        if (auto handle = entry.handle()) {
+          EXPECT_EQ(layer->handle, *handle) << name;
+        }
       }
     }
     expect_values(*dxf, "LTYPE", d.line_types, [](const DxfRecord& x, const LineType& e) {

@@ -172,7 +172,9 @@ bool expect_sound_outcome(const Bytes& data) {
   if (!failsafe) return false;
   EXPECT_TRUE(failsafe->summary.failsafe);
   // A failsafe read may open what a strict one cannot (R2007 pages cut short), never less.
-  if (strict) EXPECT_TRUE(failsafe->summary.container_read);
+  if (strict) {
+    EXPECT_TRUE(failsafe->summary.container_read);
+  }
   if (!failsafe->summary.container_read) {
     EXPECT_FALSE(failsafe->summary.diagnostics.empty());
     if (!failsafe->summary.diagnostics.empty()) {

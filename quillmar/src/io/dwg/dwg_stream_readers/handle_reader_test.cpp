@@ -25,7 +25,10 @@ Bytes block(const std::vector<std::pair<std::uint64_t, std::int64_t>>& entries) 
     for (auto b : BitWriter::signed_modular_char(offset)) body.push_back(b);
   }
   const std::size_t size = body.size() + 2;
-  Bytes out = {static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size & 0xFF)};
+  Bytes out;
+  out.reserve(size + 2);
+  out.push_back(static_cast<std::uint8_t>(size >> 8));
+  out.push_back(static_cast<std::uint8_t>(size & 0xFF));
   out.insert(out.end(), body.begin(), body.end());
   out.push_back(0xCC);
   out.push_back(0xCC);

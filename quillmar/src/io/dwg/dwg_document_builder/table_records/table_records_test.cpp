@@ -63,7 +63,9 @@ TEST(TableRecordReaders, BlockControlClampsItsCount) {
     w.handle(5, 0x1F).handle(5, 0x1E);
     const auto r = read_as<BlockControlRecord>(w, 48);
     ASSERT_EQ(r.entry_handles.size(), c.expected) << c.count;
-    if (c.expected > 0) EXPECT_EQ(r.entry_handles.back(), 0x100 + c.expected - 1);
+    if (c.expected > 0) {
+      EXPECT_EQ(r.entry_handles.back(), 0x100 + c.expected - 1);
+    }
     if (c.written == c.expected) {
       EXPECT_EQ(r.model_space_handle, 0x1Fu);
       EXPECT_EQ(r.paper_space_handle, 0x1Eu);
@@ -85,7 +87,7 @@ TEST(TableRecordReaders, AHugeCountOverShortDataStoresOnlyWhatIsThere) {
 }
 
 TEST(TableRecordReaders, VpEntityHeaderControlTakesItsCountAsSigned) {
-  for (const auto [count, expected] : {std::pair{2, 2u}, std::pair{0x8001, 0u}, std::pair{0, 0u}}) {
+  for (const auto& [count, expected] : {std::pair{2, 2u}, std::pair{0x8001, 0u}, std::pair{0, 0u}}) {
     BitWriter w = object_writer(DwgVersion::AC1024, kOwn);
     w.bs(static_cast<std::uint16_t>(count)).handle(4, 0x90).handle(4, 0x91);
     EXPECT_EQ(read_as<VpEntityHeaderControlRecord>(w, 70).entry_handles.size(), expected);
@@ -94,10 +96,13 @@ TEST(TableRecordReaders, VpEntityHeaderControlTakesItsCountAsSigned) {
 
 // ---- BLOCK_HEADER ----
 
+// Copied from an array: GCC 12 misreports an initializer-list default member as uninitialised.
+constexpr std::uint8_t kInsertRun[] = {5, 1};
+
 struct BlockInput {
   bool xref = false;
   std::int32_t owned = 2;
-  std::vector<std::uint8_t> insert_run{5, 1};
+  std::vector<std::uint8_t> insert_run{std::begin(kInsertRun), std::end(kInsertRun)};
   std::int32_t preview = 3;
 };
 
@@ -411,7 +416,9 @@ TEST(TableRecordReaders, UcsByVersion) {
     EXPECT_EQ(r.origin, (Vector3D{1, 2, 3}));
     EXPECT_EQ(r.y_axis, (Vector3D{0, 0, 1}));
     EXPECT_EQ(r.ortho.has_value(), k >= StreamReaderKind::AC15);
-    if (r.ortho) EXPECT_EQ(r.ortho->ortho_type, 5);
+    if (r.ortho) {
+      EXPECT_EQ(r.ortho->ortho_type, 5);
+    }
     EXPECT_EQ(r.named_ucs_handle, k >= StreamReaderKind::AC15 ? 0xB2u : 0u);
   }
 }
@@ -445,7 +452,9 @@ TEST(TableRecordReaders, VportByVersion) {
     EXPECT_EQ(r.grid_major, k >= StreamReaderKind::AC21 ? 10 : 5);
     EXPECT_EQ(r.base_ucs_handle, k >= StreamReaderKind::AC15 ? 0xC5u : 0u);
     EXPECT_EQ(r.sun_handle, k >= StreamReaderKind::AC21 ? 0xC3u : 0u);
-    if (k == StreamReaderKind::AC12) EXPECT_TRUE(r.ucs_per_viewport);
+    if (k == StreamReaderKind::AC12) {
+      EXPECT_TRUE(r.ucs_per_viewport);
+    }
   }
 }
 

@@ -275,7 +275,9 @@ TEST(AttributeReadersTest, TruncatedRecordsReadAsZeros) {
       testing_support::for_each_cut(w.finish_record(2), v, [&](RecordStreams& s, std::size_t cut) {
         const AttributeRecord r = is_definition ? read_attribute_definition(s, kind_of(v), v)
                                                 : read_attribute(s, kind_of(v), v);
-        if (r.mtext) EXPECT_LE(r.mtext->column_heights.size(), 2u);
+        if (r.mtext) {
+          EXPECT_LE(r.mtext->column_heights.size(), 2u);
+        }
         if (cut == 0) {
           EXPECT_EQ(r.tag, "");
           EXPECT_EQ(r.text.value, "");

@@ -26,11 +26,11 @@ struct LwInput {
   std::uint16_t flags = 0;
   double constant_width = 0, elevation = 0, thickness = 0;
   Vector3D normal{0, 0, 1};
-  std::vector<Vector2D> points;
-  std::vector<double> bulges;
-  std::vector<std::int32_t> ids;
-  std::vector<std::pair<double, double>> widths;
-  std::optional<std::int32_t> point_count, bulge_count, id_count, width_count;
+  std::vector<Vector2D> points{};
+  std::vector<double> bulges{};
+  std::vector<std::int32_t> ids{};
+  std::vector<std::pair<double, double>> widths{};
+  std::optional<std::int32_t> point_count{}, bulge_count{}, id_count{}, width_count{};
 };
 
 void write_lw(BitWriter& w, const LwInput& in, bool raw_points = false) {
@@ -193,7 +193,9 @@ TEST(LwPolylineReaderTest, TruncatedRecordsReadAsZeros) {
     testing_support::for_each_cut(w.finish_record(77), v, [&](RecordStreams& s, std::size_t cut) {
       const LwPolylineRecord r = read_lwpolyline(s, kind_of(v), false);
       EXPECT_LE(r.vertices.size(), 3u);
-      if (cut == 0) EXPECT_EQ(r, LwPolylineRecord{});
+      if (cut == 0) {
+        EXPECT_EQ(r, LwPolylineRecord{});
+      }
     });
   }
 }

@@ -118,7 +118,9 @@ TEST(TextReaderTest, BuildTheEntity) {
     EXPECT_EQ(t.horizontal_alignment, c.kept_horizontal);
     EXPECT_EQ(t.vertical_alignment, c.kept_vertical);
     EXPECT_EQ(t.alignment_point.has_value(), c.has_alignment_point);
-    if (t.alignment_point) EXPECT_EQ(*t.alignment_point, d.alignment_point);
+    if (t.alignment_point) {
+      EXPECT_EQ(*t.alignment_point, d.alignment_point);
+    }
   }
 
   const Text t = build_text(sample_text(), lookups, common);
