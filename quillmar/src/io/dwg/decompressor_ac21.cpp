@@ -204,10 +204,11 @@ class Decoder {
     if (length != 0 && distance <= o_ && distance != 0) {
       std::size_t n = std::min(length, out_.size() - o_);
       std::uint8_t* d = out_.data() + o_;
+      const std::uint8_t* from = d - distance;
       if (distance >= n) {
-        std::memcpy(d, d - distance, n);
+        std::memcpy(d, from, n);
       } else {
-        for (std::size_t k = 0; k < n; ++k) d[k] = d[k - distance];
+        for (std::size_t k = 0; k < n; ++k) d[k] = from[k];
       }
     }
     o_ += length;

@@ -1,0 +1,144 @@
+// Makes seed inputs for every fuzz target from the fixture drawings, into a corpus folder that
+// fuzz/run creates for one run (the drawings are never copied into the repository):
+//   fuzz_make_seeds <fixtures>/dwg <out> [max-convert-bytes]
+// writes <out>/convert and <out>/container (whole files), <out>/sections (the header, classes and
+// object-map sections of each drawing) and <out>/record (a few records of every type code of
+// every version).
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz_targets.hpp"
+#include "io/dwg/dwg_document_builder/class_type_map.hpp"
+#include "io/dwg/dwg_document_builder/object_section_reader.hpp"
+#include "io/dwg/dwg_reader/container.hpp"
+#include "io/dwg/dwg_reader/dwg_reader.hpp"
+#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
+#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "io/dwg/file_header.hpp"
+#include "io/dwg/section_data.hpp"
+
+namespace fs = std::filesystem;
+using namespace quillmar;
+using tolvane::fuzz::RecordInput;
+using tolvane::fuzz::SectionInput;
+
+namespace {
+
+// Records kept per version and type code, and the most bytes of one record.
+constexpr int kRecordsPerType = 3;
+constexpr std::size_t kMaxRecordBytes = 4096;
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct SeedMaker {
+  fs::path out;
+  std::map<std::pair<DwgVersion, std::uint16_t>, int> records_per_type;
+  int count = 0;
+
+  void seed(const std::string& target, std::span<const std::uint8_t> bytes) {
+    write_file(out / target / ("seed-" + std::to_string(++count)), bytes);
+  }
+
+  void sections_and_records(const std::vector<std::uint8_t>& file) {
+    DwgReader reader;
+    reader.data = file;
+    reader.failsafe = true;
+    auto header = open_container(reader);
+    if (!header || file.size() < 6) return;
+    const auto tag = parse_version_tag(std::span(file).first(6));
+    if (tag == 255) return;
+    const auto version = static_cast<DwgVersion>(tag);
+    const TextEncoding encoding = encoding_for_dwg_code_page(header->code_page);
+
+    SectionInput input{SectionInput::Reader::Header, version, header->maintenance_version,
+                       static_cast<std::uint8_t>(header->code_page), {}};
+    const std::pair<SectionInput::Reader, const char*> sections[] = {
+        {SectionInput::Reader::Header, "AcDb:Header"},
+        {SectionInput::Reader::Classes, "AcDb:Classes"},
+        {SectionInput::Reader::ObjectMap, "AcDb:Handles"}};
+    std::vector<std::uint8_t> handles;
+    ClassCollection classes;
+    for (const auto& [kind, name] : sections) {
+      auto bytes = read_section_data(reader, name, *header);
+      if (!bytes) continue;
+      input.reader = kind;
+      input.section = *bytes;
+      seed("sections", input.encode());
+      if (kind == SectionInput::Reader::ObjectMap) handles = *bytes;
+      if (kind == SectionInput::Reader::Classes) {
+        if (auto read = read_classes_section(*bytes, version, header->maintenance_version, encoding)) {
+          classes = std::move(*read);
+        }
+      }
+    }
+
+    auto objects = read_section_data(reader, "AcDb:AcDbObjects", *header);
+    if (!objects) return;
+    std::vector<std::int64_t> offsets;
+    for (const auto& [handle, offset] : read_object_map(handles)) {
+      offsets.push_back(offset - header->ac15_objects_offset);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    auto section = ObjectSectionReader::create(*objects, version, {}, encoding);
+    if (!section) return;
+    const ClassTypeMap class_map = build_class_type_map(classes);
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      const std::int64_t offset = offsets[i];
+      if (offset < 0 || static_cast<std::uint64_t>(offset) >= objects->size()) continue;
+      auto streams = section->open_record(static_cast<std::uint64_t>(offset));
+      if (!streams) continue;
+      const std::uint16_t type_code = record_type_code(streams->object_type, class_map);
+      if (++records_per_type[{version, type_code}] > kRecordsPerType) continue;
+      const std::uint64_t end = std::min<std::uint64_t>(
+          {objects->size(), static_cast<std::uint64_t>(offset) + kMaxRecordBytes,
+           i + 1 < offsets.size() && offsets[i + 1] > offset ? static_cast<std::uint64_t>(offsets[i + 1])
+                                                            : objects->size()});
+      const RecordInput record{version, type_code,
+                               std::span(*objects).subspan(static_cast<std::size_t>(offset), end - offset)};
+      seed("record", record.encode());
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <fixtures>/dwg <out> [max-convert-bytes]\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  const std::uintmax_t max_convert = argc > 3 ? std::stoull(argv[3]) : 1u << 20;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".dwg") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  SeedMaker maker;
+  maker.out = argv[2];
+  for (const fs::path& path : files) {
+    const std::vector<std::uint8_t> file = read_file(path);
+    maker.seed("container", file);
+    if (file.size() <= max_convert) maker.seed("convert", file);
+    maker.sections_and_records(file);
+  }
+  std::printf("%zu drawings, %d seeds\n", files.size(), maker.count);
+  return 0;
+}

@@ -1,0 +1,77 @@
+// One record of any version: opened from an objects section of its own, its record header and
+// common object data read on copies of its streams, then decoded as the reader decodes it (table
+// records by the table pass's readers, every other record by the per-record dispatcher). Like the
+// reader, an exception from a record's readers costs that record only.
+
+#include "fuzz_targets.hpp"
+#include "io/dwg/dwg_document_builder/object_common_data.hpp"
+#include "io/dwg/dwg_document_builder/object_section_reader.hpp"
+#include "io/dwg/dwg_document_builder/record_decoding/decode_record.hpp"
+#include "io/dwg/dwg_document_builder/record_header.hpp"
+#include "io/dwg/dwg_document_builder/table_records/parsed_table_record.hpp"
+
+namespace tolvane::fuzz {
+
+namespace {
+
+using namespace quillmar;
+
+constexpr Handle kRecordHandle = 0x40;
+
+// A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks and
+// two classes (an entity and an object class), so that the readers' lookups can hit.
+struct DrawingTables {
+  NameLookups names;
+  EntityClassSet entity_classes{500};
+  ClassNameMaps classes;
+
+  DrawingTables() {
+    names.layer_names.emplace(0x10, "Walls");
+    names.linetype_names.emplace(0x14, "Dashed");
+    names.linetype_list.push_back("Dashed");
+    names.text_style_names.emplace(0x11, "Standard");
+    names.block_names.emplace(0x1F, "*Model_Space");
+    names.block_names.emplace(0x1E, "*Paper_Space");
+    classes.class_names = {{500, "AcDbMyEntity"}, {501, "AcDbMyObject"}};
+    classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}};
+  }
+};
+
+}  // namespace
+
+void fuzz_record(const std::uint8_t* data, std::size_t size) {
+  static const DrawingTables tables;
+  const auto input = RecordInput::parse(std::span(data, size));
+  if (!input) return;
+  auto reader = ObjectSectionReader::create(std::vector<std::uint8_t>(input->section.begin(), input->section.end()),
+                                            input->version, ObjectMap{{kRecordHandle, 0}}, kDefaultTextEncoding);
+  require(reader.has_value(), "no section reader for a known version");
+  auto streams = reader->open_record(0);
+  if (!streams) return;
+
+  const StreamReaderKind kind = reader->stream_kind();
+  const std::uint16_t type_code = input->type_code;
+  {
+    RecordStreams copy = *streams;
+    (void)read_record_header(kind, copy, type_code);
+  }
+  {
+    RecordStreams copy = *streams;
+    (void)read_object_common_data(kind, input->version, copy, type_code);
+  }
+
+  try {
+    if (is_table_type_code(type_code)) {
+      (void)read_object_common_data(kind, input->version, *streams, type_code);
+      (void)read_table_record(*streams, kind, input->version, type_code);
+      return;
+    }
+    const DecodeContext context{*reader, tables.names, tables.entity_classes, tables.classes, 0x1F, 0x1E, false};
+    ChunkDecodeResult result = ChunkDecodeResult::make(context, 1);
+    decode_record(context, kRecordHandle, streams->object_type, type_code, std::move(*streams), result);
+  } catch (...) {
+    // What the reader reports as "record-decode-panicked" and skips.
+  }
+}
+
+}  // namespace tolvane::fuzz
