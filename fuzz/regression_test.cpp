@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.hpp"
 #include "fuzz_targets.hpp"
 
 namespace tolvane::fuzz {
@@ -103,6 +104,18 @@ TEST(FuzzEntries, TakeTinyInputs) {
       {}, {0}, {0xFF, 0xFF, 0xFF, 0xFF}, {'A', 'C', '1', '0', '1', '5'}, {'A', 'C', '1', '0', '3', '2', 0, 0, 0}};
   for (const FuzzTarget& target : kFuzzTargets) {
     for (const auto& input : inputs) target.entry(input.data(), input.size());
+  }
+}
+
+// The drawings the seeds come from pass the checks the targets make (a failsafe read that
+// succeeds, GeoJSON text that parses).
+TEST(FuzzEntries, TakeTheFixtureDrawings) {
+  REQUIRE_FIXTURES(root);
+  for (const fs::path& path : testing_support::dwg_fixtures("versions")) {
+    SCOPED_TRACE(path.string());
+    const std::vector<std::uint8_t> bytes = testing_support::read_file(path);
+    fuzz_convert(bytes.data(), bytes.size());
+    fuzz_container(bytes.data(), bytes.size());
   }
 }
 
