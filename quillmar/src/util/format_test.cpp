@@ -11,7 +11,7 @@ TEST(Format, PaddedHexAndFixedDecimals) {
   EXPECT_EQ(format("{:#018X}", std::int64_t{-1}), "0xFFFFFFFFFFFFFFFF");
   EXPECT_EQ(format("{:.1}ms", 12.345), "12.3ms");
   EXPECT_EQ(format("{:.1}", 0.0), "0.0");
-  EXPECT_EQ(format("a {:#X} {:?} {}", 255, 1, 2), "a 0xFF {:?} 1");  // an unknown spec stays as text
+  EXPECT_EQ(format("a {:#X} {:?} {}", 255, 1, 2), "a 0xFF {:?} 1");  // an unknown format specifier stays as text
 }
 
 }  // namespace
