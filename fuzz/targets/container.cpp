@@ -13,7 +13,7 @@ namespace tolvane::fuzz {
 
 void fuzz_container(const std::uint8_t* data, std::size_t size) {
   quillmar::DwgReader reader;
-  reader.data.assign(data, data + size);
+  reader.data = quillmar::InputBytes::borrow({data, size});
   auto header = quillmar::open_container(reader);
   if (!header) return;
 

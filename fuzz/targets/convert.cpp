@@ -15,9 +15,9 @@ namespace tolvane::fuzz {
 
 namespace {
 
-quillmar::DwgResult<DrawingRead> watched_read(std::vector<std::uint8_t> bytes, bool failsafe) {
+quillmar::DwgResult<DrawingRead> watched_read(std::span<const std::uint8_t> bytes, bool failsafe) {
   try {
-    auto read = read_document(std::move(bytes), failsafe);
+    auto read = read_document(bytes, failsafe);
     if (failsafe && !read) require(false, "a failsafe read failed: " + read.error().chain());
     return read;
   } catch (const std::exception& e) {
@@ -40,7 +40,7 @@ void fuzz_convert(const std::uint8_t* data, std::size_t size) {
   // Texts of a drawing that are not UTF-8 pass through as they are; anything else the parser
   // refuses is broken output (a number written as nan, an unescaped quote).
   simdjson::dom::parser parser;
-  const auto parsed = parser.parse(result->geojson);
+  const auto parsed = parser.parse(result->geojson.str());
   require(parsed.error() == simdjson::SUCCESS || parsed.error() == simdjson::UTF8_ERROR,
           std::string("GeoJSON text that does not parse: ") + simdjson::error_message(parsed.error()));
 }

@@ -1,9 +1,16 @@
 #include "result_dict.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "embed_result.hpp"
+#include "parallel/worker_pool.hpp"
+#include "utf8_text.hpp"
+#include "util/format.hpp"
+#include "util/perf_timer.hpp"
 
 namespace tolvane {
 namespace {
@@ -64,6 +71,75 @@ void set_item(PyObject* dict, const char* key, PyObject* value_owned) {
   throw SetItemFailed{};
 }
 
+// The FeatureCollection as one str, made from the text's pieces; each piece is released as soon
+// as it is copied, so the text and the str are not both held whole. Pieces of well-formed UTF-8
+// are decoded straight into the str; any other piece goes through the interpreter's decoder
+// (invalid bytes becoming U+FFFD), exactly as decoding the whole text at once would.
+PyObject* geojson_str(GeoJsonText& text) {
+  const std::size_t pieces = text.piece_count();
+  auto decode = [&](std::size_t i) {
+    const std::string_view piece = text.piece(i);
+    return checked(PyUnicode_DecodeUTF8(piece.data(), static_cast<Py_ssize_t>(piece.size()), "replace"));
+  };
+  // The length in characters and the widest character first, then the copy.
+  Py_ssize_t length = 0;
+  Py_UCS4 widest = 0x7F;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const Utf8Summary& summary = text.piece_summary(i);
+    if (summary.valid) {
+      length += static_cast<Py_ssize_t>(summary.characters);
+      widest = std::max<Py_UCS4>(widest, summary.widest);
+    } else {
+      Owned decoded(decode(i));
+      length += PyUnicode_GET_LENGTH(decoded.p);
+      widest = std::max<Py_UCS4>(widest, PyUnicode_MAX_CHAR_VALUE(decoded.p));
+    }
+  }
+  Owned str(PyUnicode_New(length, widest));
+  const int kind = PyUnicode_KIND(str.p);
+  void* data = PyUnicode_DATA(str.p);
+
+  // Where each piece starts in the str. Pieces the interpreter must decode are copied here;
+  // the others are copied or decoded by the worker pool, each into its own range of the new
+  // str's characters (no Python object is touched there), and released.
+  std::vector<Py_ssize_t> starts(pieces);
+  std::vector<std::size_t> plain;
+  Py_ssize_t at = 0;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    starts[i] = at;
+    if (text.piece_summary(i).valid) {
+      at += static_cast<Py_ssize_t>(text.piece_summary(i).characters);
+      plain.push_back(i);
+      continue;
+    }
+    Owned decoded(decode(i));
+    const Py_ssize_t n = PyUnicode_GET_LENGTH(decoded.p);
+    if (PyUnicode_CopyCharacters(str.p, at, decoded.p, 0, n) < 0) checked(nullptr);
+    at += n;
+    text.release(i);
+  }
+  auto fill = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t i = plain[k];
+      const std::string_view piece = text.piece(i);
+      switch (kind) {
+        case PyUnicode_1BYTE_KIND:
+          if (text.piece_is_ascii(i)) {
+            std::memcpy(static_cast<Py_UCS1*>(data) + starts[i], piece.data(), piece.size());
+          } else {
+            decode_utf8(piece, static_cast<Py_UCS1*>(data) + starts[i]);
+          }
+          break;
+        case PyUnicode_2BYTE_KIND: decode_utf8(piece, static_cast<Py_UCS2*>(data) + starts[i]); break;
+        default: decode_utf8(piece, static_cast<Py_UCS4*>(data) + starts[i]); break;
+      }
+      text.release(i);
+    }
+  };
+  if (auto failure = quillmar::parallel::for_each_range(plain.size(), 1, fill)) throw std::runtime_error(failure->message);
+  return str.release();
+}
+
 PyObject* outcome_list(const std::vector<OutcomeEntry>& entries) {
   Owned list(PyList_New(0));
   for (const auto& e : entries) {
@@ -82,9 +158,9 @@ PyObject* outcome_list(const std::vector<OutcomeEntry>& entries) {
   return list.release();
 }
 
-PyObject* result_to_dict(const EmbedResult& r) {
+PyObject* result_to_dict(EmbedResult& r) {
   Owned dict(PyDict_New());
-  set_item(dict.p, "geojson", text(r.geojson));
+  set_item(dict.p, "geojson", geojson_str(r.geojson));
   set_item(dict.p, "feature_count", checked(PyLong_FromUnsignedLongLong(r.feature_count)));
   set_item(dict.p, "model_space_entities", checked(PyLong_FromUnsignedLongLong(r.model_space_entities)));
   {
@@ -128,8 +204,13 @@ PyObject* run_conversion_to_dict(std::span<const std::uint8_t> data, bool polygo
     PyErr_SetString(PyExc_ValueError, message.c_str());
     return nullptr;
   }
+  const quillmar::PerfInstant start = quillmar::perf_now();
   try {
-    return result_to_dict(*result);
+    PyObject* dict = result_to_dict(*result);
+    if (quillmar::perf_enabled()) {
+      quillmar::write_perf_line(quillmar::format("[perf] convert dict={:.1}ms", quillmar::elapsed_ms(start)));
+    }
+    return dict;
   } catch (const SetItemFailed&) {
     return nullptr;
   }

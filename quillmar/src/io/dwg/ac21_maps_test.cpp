@@ -165,8 +165,9 @@ TEST(Ac21Maps, SystemPagePastTheEndOfTheFile) {
   Ac21File g;
   g.page_map_at(0, data);
   DwgReader p;
-  p.data = g.file.take();
-  p.data.resize(kAc21PagedAreaOffset + data.size());
+  Bytes cut = g.file.take();
+  cut.resize(kAc21PagedAreaOffset + data.size());
+  p.data = std::move(cut);
   EXPECT_EQ(read_ac21_system_page(p, 0, data.size(), data.size(), 1).value(), data);
 }
 

@@ -25,9 +25,7 @@ inline std::string reason_of(const EntityConversion& c) {
 inline Strings describe(const EntityConversion& c) {
   Strings out;
   for (const auto& p : std::get<Converted>(c).properties) {
-    std::string text;
-    write_json_value(p.value, text);
-    out.push_back(p.key + "=" + text);
+    out.push_back(std::string(p.key) + "=" + json_text(p.value));
   }
   return out;
 }

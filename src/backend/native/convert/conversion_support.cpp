@@ -1,5 +1,8 @@
 #include "conversion_support.hpp"
 
+#include <bit>
+#include <cstdint>
+
 #include "geometry/ocs.hpp"
 #include "util/format.hpp"
 
@@ -25,7 +28,14 @@ std::optional<std::vector<Vector2D>> lift_to_drawing(const std::vector<Vector2D>
 }
 
 std::string chord_tolerance_note(double tolerance) {
-  return quillmar::format("arc segments tessellated with chord tolerance {} drawing units", tolerance);
+  // Every curve of a call carries the same note: made once per thread and tolerance.
+  thread_local double cached_tolerance = 0.0;
+  thread_local std::string cached;
+  if (cached.empty() || std::bit_cast<std::uint64_t>(cached_tolerance) != std::bit_cast<std::uint64_t>(tolerance)) {
+    cached = quillmar::format("arc segments tessellated with chord tolerance {} drawing units", tolerance);
+    cached_tolerance = tolerance;
+  }
+  return cached;
 }
 
 }  // namespace tolvane

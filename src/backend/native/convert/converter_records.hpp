@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct InheritedColor {
 struct InsertContext {
   std::optional<double> lineweight_mm;
   std::vector<std::string> block_path;  // outermost first; empty at the top level
+  std::string block_path_text;          // the same names joined with "/", as features show them
   std::string id_prefix;
   std::optional<std::string> layer;
   std::optional<std::string> linetype;
@@ -54,9 +56,9 @@ struct InsertContext {
   std::optional<InheritedColor> color;
 };
 
-// One entity-specific feature property: a key and a JSON value.
+// One entity-specific feature property: a static key text and a JSON value.
 struct PropertyEntry {
-  std::string key;
+  std::string_view key;
   JsonValue value;
 };
 

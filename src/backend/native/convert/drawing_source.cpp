@@ -4,9 +4,9 @@
 
 namespace tolvane {
 
-quillmar::DwgResult<DrawingRead> read_document(std::vector<std::uint8_t> bytes, bool failsafe) {
+quillmar::DwgResult<DrawingRead> read_document(std::span<const std::uint8_t> bytes, bool failsafe) {
   quillmar::DwgReader reader;
-  reader.data = std::move(bytes);
+  reader.data = quillmar::InputBytes::borrow(bytes);
   reader.failsafe = failsafe;
   auto output = std::move(reader).read();
   if (!output) return quillmar::fail(std::move(output.error()));

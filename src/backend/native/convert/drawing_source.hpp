@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <span>
 
 #include "document/document.hpp"
 #include "document/dwg_error.hpp"
@@ -18,10 +18,11 @@ struct DrawingRead {
   std::uint64_t error_count = 0;
 };
 
-// Reads `bytes` (the reader consumes its own copy) strictly or in failsafe mode. A strict read
+// Reads `bytes` (borrowed for the read, not copied) strictly or in failsafe mode. A strict read
 // fails on a broken container; a failsafe read falls back to an empty drawing.
-quillmar::DwgResult<DrawingRead> read_document(std::vector<std::uint8_t> bytes, bool failsafe);
+quillmar::DwgResult<DrawingRead> read_document(std::span<const std::uint8_t> bytes, bool failsafe);
 
-using DrawingReader = std::function<quillmar::DwgResult<DrawingRead>(std::vector<std::uint8_t> bytes, bool failsafe)>;
+using DrawingReader =
+    std::function<quillmar::DwgResult<DrawingRead>(std::span<const std::uint8_t> bytes, bool failsafe)>;
 
 }  // namespace tolvane

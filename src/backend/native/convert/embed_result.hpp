@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/dwg_error.hpp"
+#include "geojson_text.hpp"
 
 namespace tolvane {
 
@@ -26,7 +27,7 @@ struct OutcomeEntry {
 
 struct EmbedResult {
   std::optional<std::array<double, 4>> bbox;  // min_x, min_y, max_x, max_y
-  std::string geojson;
+  GeoJsonText geojson;
   std::vector<ConvertedEntry> converted;
   std::vector<OutcomeEntry> skipped;
   std::vector<OutcomeEntry> failed;

@@ -1,14 +1,30 @@
 #include "features.hpp"
 
+#include <array>
 #include <cmath>
 #include <variant>
+#include <vector>
+
+#include "geojson.hpp"
 
 namespace tolvane {
 namespace {
 
-// min and max that ignore a NaN operand (a NaN only survives when both are NaN).
-double min_num(double a, double b) { return std::fmin(a, b); }
-double max_num(double a, double b) { return std::fmax(a, b); }
+// min and max that ignore a NaN operand (a NaN only survives when both are NaN) and order -0.0
+// below 0.0, so that the box does not depend on the order or grouping of its positions (the C
+// library's fmin and fmax may return either zero).
+double min_num(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  if (a == b) return std::signbit(a) ? a : b;
+  return a < b ? a : b;
+}
+double max_num(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  if (a == b) return std::signbit(a) ? b : a;
+  return a > b ? a : b;
+}
 
 void take(RunningBBox& box, const Vector2D& p) {
   if (!box.set) {
@@ -23,43 +39,132 @@ void take(RunningBBox& box, const Vector2D& p) {
   box.max_y = max_num(box.max_y, p.y);
 }
 
-PositionList to_positions(const std::vector<Vector2D>& points) {
-  PositionList out;
-  out.reserve(points.size());
-  for (const auto& p : points) out.emplace_back(p.x, p.y);
-  return out;
+void write_position(const Vector2D& p, TextBuffer& out) {
+  out += '[';
+  write_json_float(p.x, out);
+  out += ',';
+  write_json_float(p.y, out);
+  out += ']';
 }
 
-std::vector<PositionList> to_position_lists(const std::vector<std::vector<Vector2D>>& lists) {
-  std::vector<PositionList> out;
-  out.reserve(lists.size());
-  for (const auto& l : lists) out.push_back(to_positions(l));
-  return out;
+void write_positions(const std::vector<Vector2D>& points, TextBuffer& out) {
+  out += '[';
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i) out += ',';
+    write_position(points[i], out);
+  }
+  out += ']';
 }
 
-GeoJsonGeometry to_geojson(FeatureGeometry geometry) {
-  GeoJsonGeometry g;
+void write_position_lists(const std::vector<std::vector<Vector2D>>& lists, TextBuffer& out) {
+  out += '[';
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (i) out += ',';
+    write_positions(lists[i], out);
+  }
+  out += ']';
+}
+
+void write_geometry(const FeatureGeometry& geometry, TextBuffer& out) {
   std::visit(
-      [&](auto& v) {
-        using T = std::decay_t<decltype(v)>;
+      [&](const auto& g) {
+        using T = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<T, PointGeometry>) {
-          g.value = GeoJsonPoint{Position(v.position.x, v.position.y)};
+          out += R"({"type":"Point","coordinates":)";
+          write_position(g.position, out);
         } else if constexpr (std::is_same_v<T, LineStringGeometry>) {
-          g.value = GeoJsonLineString{to_positions(v.positions)};
+          out += R"({"type":"LineString","coordinates":)";
+          write_positions(g.positions, out);
         } else if constexpr (std::is_same_v<T, MultiLineStringGeometry>) {
-          g.value = GeoJsonMultiLineString{to_position_lists(v.lines)};
+          out += R"({"type":"MultiLineString","coordinates":)";
+          write_position_lists(g.lines, out);
         } else if constexpr (std::is_same_v<T, PolygonGeometry>) {
-          g.value = GeoJsonPolygon{to_position_lists(v.rings)};
+          out += R"({"type":"Polygon","coordinates":)";
+          write_position_lists(g.rings, out);
         } else {
-          GeoJsonMultiPolygon mp;
-          mp.coordinates.reserve(v.polygons.size());
-          for (const auto& polygon : v.polygons) mp.coordinates.push_back(to_position_lists(polygon));
-          g.value = std::move(mp);
+          out += R"({"type":"MultiPolygon","coordinates":[)";
+          for (std::size_t i = 0; i < g.polygons.size(); ++i) {
+            if (i) out += ',';
+            write_position_lists(g.polygons[i], out);
+          }
+          out += ']';
         }
       },
       geometry);
-  return g;
+  out += '}';
 }
+
+void write_handle(quillmar::Handle handle, TextBuffer& out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  char text[18] = {'"', '0', 'x'};
+  int digits = 1;
+  while (digits < 16 && (handle >> (4 * digits)) != 0) ++digits;
+  for (int i = 0; i < digits; ++i) text[3 + i] = kHex[(handle >> (4 * (digits - 1 - i))) & 0xF];
+  text[3 + digits] = '"';
+  out.append(text, static_cast<std::size_t>(4 + digits));
+}
+
+// One member of the properties object before it is written: the fixed members carry a text,
+// the entity's own ones a JSON value.
+struct Member {
+  enum class Kind : std::uint8_t { Text, Handle, Value, Warnings };
+  std::string_view key;
+  Kind kind;
+  std::string_view text;
+  const JsonValue* value = nullptr;
+};
+
+// Members in key order; of two with the same key the later one wins. Insertion sort: a feature
+// has a handful of members, and equal keys keep their order.
+template <class Members>
+void write_properties(const ConvertedEntity& entity, Members& members, std::size_t count, TextBuffer& out) {
+  for (std::size_t i = 1; i < count; ++i) {
+    Member m = members[i];
+    std::size_t j = i;
+    for (; j > 0 && m.key < members[j - 1].key; --j) members[j] = members[j - 1];
+    members[j] = m;
+  }
+  out += '{';
+  bool first = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 1 < count && members[i + 1].key == members[i].key) continue;
+    const Member& m = members[i];
+    if (!first) out += ',';
+    first = false;
+    write_json_string(m.key, out);
+    out += ':';
+    switch (m.kind) {
+      case Member::Kind::Text: write_json_string(m.text, out); break;
+      case Member::Kind::Handle: write_handle(entity.handle, out); break;
+      case Member::Kind::Value: write_json_value(*m.value, out); break;
+      case Member::Kind::Warnings:
+        out += '[';
+        for (std::size_t w = 0; w < entity.warnings.size(); ++w) {
+          if (w) out += ',';
+          write_json_string(entity.warnings[w], out);
+        }
+        out += ']';
+        break;
+    }
+  }
+  out += '}';
+}
+
+template <class Members>
+std::size_t gather_members(const ConvertedEntity& entity, Members& members) {
+  std::size_t n = 0;
+  members[n++] = {"layer", Member::Kind::Text, entity.layer};
+  if (entity.source_layer) members[n++] = {"source_layer", Member::Kind::Text, *entity.source_layer};
+  members[n++] = {"entity_type", Member::Kind::Text, entity.entity_type};
+  members[n++] = {"space", Member::Kind::Text, "model"};
+  members[n++] = {"handle", Member::Kind::Handle, {}};
+  if (!entity.block_path.empty()) members[n++] = {"block_path", Member::Kind::Text, entity.block_path};
+  for (const PropertyEntry& p : entity.properties) members[n++] = {p.key, Member::Kind::Value, {}, &p.value};
+  if (!entity.warnings.empty()) members[n++] = {"warnings", Member::Kind::Warnings, {}};
+  return n;
+}
+
+constexpr std::size_t kFixedMembers = 7;  // the fixed members and "warnings"
 
 }  // namespace
 
@@ -86,39 +191,57 @@ void extend_bbox_with_geometry(RunningBBox& bbox, const FeatureGeometry& geometr
       geometry);
 }
 
-GeoJsonFeature build_geojson_feature(ConvertedEntity entity) {
-  PropertyMap properties;
-  properties.insert_or_assign("layer", JsonValue(std::move(entity.layer)));
-  if (entity.source_layer) properties.insert_or_assign("source_layer", JsonValue(std::move(*entity.source_layer)));
-  properties.insert_or_assign("entity_type", JsonValue(std::move(entity.entity_type)));
-  properties.insert_or_assign("space", JsonValue("model"));
-  properties.insert_or_assign("handle", JsonValue(std::move(entity.handle)));
-  if (!entity.block_path.empty()) {
-    std::string joined;
-    for (std::size_t i = 0; i < entity.block_path.size(); ++i) {
-      if (i) joined += '/';
-      joined += entity.block_path[i];
-    }
-    properties.insert_or_assign("block_path", JsonValue(std::move(joined)));
+void extend_bbox_with_box(RunningBBox& bbox, const RunningBBox& later) {
+  if (!later.set) return;
+  if (!bbox.set) {
+    bbox = later;
+    return;
   }
-  for (auto& p : entity.properties) properties.insert_or_assign(std::move(p.key), std::move(p.value));
-  if (!entity.warnings.empty()) {
-    JsonArray warnings;
-    warnings.reserve(entity.warnings.size());
-    for (auto& w : entity.warnings) warnings.emplace_back(std::move(w));
-    properties.insert_or_assign("warnings", JsonValue(std::move(warnings)));
-  }
-
-  GeoJsonFeature feature;
-  feature.geometry = to_geojson(std::move(entity.geometry));
-  feature.id = std::move(entity.id);
-  feature.properties = std::move(properties);
-  return feature;
+  // min and max pick alike whichever way the values are grouped or ordered, so this is the
+  // box the positions would have given one by one.
+  bbox.min_x = min_num(bbox.min_x, later.min_x);
+  bbox.min_y = min_num(bbox.min_y, later.min_y);
+  bbox.max_x = max_num(bbox.max_x, later.max_x);
+  bbox.max_y = max_num(bbox.max_y, later.max_y);
 }
 
-void push_feature(RunningBBox& bbox, std::vector<GeoJsonFeature>& features, ConvertedEntity entity) {
-  extend_bbox_with_geometry(bbox, entity.geometry);
-  features.push_back(build_geojson_feature(std::move(entity)));
+void write_converted_feature(const ConvertedEntity& entity, TextBuffer& out) {
+  out += R"({"type":"Feature","geometry":)";
+  write_geometry(entity.geometry, out);
+  out += R"(,"id":)";
+  write_json_string(entity.id, out);
+  out += R"(,"properties":)";
+  const std::size_t most = kFixedMembers + entity.properties.size();
+  if (most <= 64) {
+    std::array<Member, 64> members;
+    write_properties(entity, members, gather_members(entity, members), out);
+  } else {
+    std::vector<Member> members(most);
+    write_properties(entity, members, gather_members(entity, members), out);
+  }
+  out += '}';
+}
+
+FeatureSink::FeatureSink() : text_(64 * 1024) { text_ += '['; }
+
+std::string_view FeatureSink::features_text() const {
+  std::string_view all = text_.view();
+  if (!all.empty()) all.remove_prefix(1);
+  if (finished_ && !all.empty()) all.remove_suffix(1);
+  return all;
+}
+
+void FeatureSink::finish() {
+  if (finished_) return;
+  text_ += ']';
+  finished_ = true;
+}
+
+void push_feature(FeatureSink& sink, ConvertedEntity entity) {
+  extend_bbox_with_geometry(sink.bbox, entity.geometry);
+  if (sink.count_ != 0) sink.text_ += ',';
+  write_converted_feature(entity, sink.text_);
+  ++sink.count_;
 }
 
 }  // namespace tolvane

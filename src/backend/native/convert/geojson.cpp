@@ -1,5 +1,7 @@
 #include "geojson.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,7 +27,7 @@ bool operator==(const Position& a, const Position& b) {
   return true;
 }
 
-void write_json_float(double value, std::string& out) {
+void write_json_float(double value, TextBuffer& out) {
   if (!std::isfinite(value)) {
     out += "null";
     return;
@@ -35,7 +37,7 @@ void write_json_float(double value, std::string& out) {
     return;
   }
   // Shortest round-trip digits in scientific form, e.g. "-1.25e+01", then laid out again. Runs
-  // for every coordinate, so it works in place on the stack.
+  // for every coordinate, so it works on the stack and appends once.
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   const char* p = buf;
@@ -53,70 +55,102 @@ void write_json_float(double value, std::string& out) {
   for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
   if (negative_exponent) exponent = -exponent;
   while (n > 1 && digits[n - 1] == '0') --n;
-  const std::string_view d(digits, n);
 
-  if (negative) out += '-';
+  // At most 17 digits, 15 padding zeros or 5 leading ones, a sign, a point and an exponent.
+  char text[48];
+  char* t = text;
+  if (negative) *t++ = '-';
   if (exponent >= -5 && exponent <= 15) {
     if (exponent >= 0) {
       const std::size_t int_digits = static_cast<std::size_t>(exponent) + 1;
       if (n <= int_digits) {
-        out += d;
-        out.append(int_digits - n, '0');
-        out += ".0";
+        t = std::copy(digits, digits + n, t);
+        t = std::fill_n(t, int_digits - n, '0');
+        *t++ = '.';
+        *t++ = '0';
       } else {
-        out += d.substr(0, int_digits);
-        out += '.';
-        out += d.substr(int_digits);
+        t = std::copy(digits, digits + int_digits, t);
+        *t++ = '.';
+        t = std::copy(digits + int_digits, digits + n, t);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out += d;
+      *t++ = '0';
+      *t++ = '.';
+      t = std::fill_n(t, static_cast<std::size_t>(-exponent - 1), '0');
+      t = std::copy(digits, digits + n, t);
     }
-    return;
+  } else {
+    *t++ = digits[0];
+    if (n > 1) {
+      *t++ = '.';
+      t = std::copy(digits + 1, digits + n, t);
+    }
+    *t++ = 'e';
+    *t++ = negative_exponent ? '-' : '+';
+    t = std::to_chars(t, text + sizeof text, negative_exponent ? -exponent : exponent).ptr;
   }
-  out += d[0];
-  if (n > 1) {
-    out += '.';
-    out += d.substr(1);
-  }
-  out += 'e';
-  out += negative_exponent ? '-' : '+';
-  char exp_text[8];
-  const auto e = std::to_chars(exp_text, exp_text + sizeof exp_text, negative_exponent ? -exponent : exponent);
-  out.append(exp_text, e.ptr);
+  out.append(text, static_cast<std::size_t>(t - text));
 }
 
-void write_json_string(std::string_view text, std::string& out) {
+void write_json_unsigned(std::uint64_t value, TextBuffer& out) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, static_cast<std::size_t>(res.ptr - buf));
+}
+
+namespace {
+
+// Bytes a JSON string cannot hold as they are: the controls, the quote and the back-slash.
+constexpr auto kNeedsEscape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = true;
+  table['"'] = table['\\'] = true;
+  return table;
+}();
+
+void write_escape(unsigned char c, TextBuffer& out) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\t': out += "\\t"; break;
+    case '\n': out += "\\n"; break;
+    case '\f': out += "\\f"; break;
+    case '\r': out += "\\r"; break;
+    default: {
+      const char code[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.append(code, sizeof code);
     }
   }
+}
+
+}  // namespace
+
+void write_json_string(std::string_view text, TextBuffer& out) {
+  // Clean runs are copied whole; only the bytes that need it are escaped.
+  out.reserve_more(text.size() + 2);
   out += '"';
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  const auto* run = p;
+  unsigned char high = 0;
+  for (; p != end; ++p) {
+    high |= *p;
+    if (!kNeedsEscape[*p]) continue;
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    write_escape(*p, out);
+    run = p + 1;
+  }
+  out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(end - run));
+  out += '"';
+  if (high & 0x80) out.mark_non_ascii();
 }
 
 namespace {
 
 struct Members {
-  std::string& out;
+  TextBuffer& out;
   bool first = true;
   // Writes the separator and the key of the next member.
   void key(std::string_view name) {
@@ -130,7 +164,7 @@ struct Members {
 template <class T>
 inline constexpr bool always_false = false;
 
-void write_numbers(const std::vector<double>& values, std::string& out) {
+void write_numbers(const std::vector<double>& values, TextBuffer& out) {
   out += '[';
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i) out += ',';
@@ -139,7 +173,7 @@ void write_numbers(const std::vector<double>& values, std::string& out) {
   out += ']';
 }
 
-void write_position(const Position& p, std::string& out) {
+void write_position(const Position& p, TextBuffer& out) {
   out += '[';
   for (std::size_t i = 0; i < p.size(); ++i) {
     if (i) out += ',';
@@ -148,7 +182,7 @@ void write_position(const Position& p, std::string& out) {
   out += ']';
 }
 
-void write_positions(const PositionList& list, std::string& out) {
+void write_positions(const PositionList& list, TextBuffer& out) {
   out += '[';
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i) out += ',';
@@ -157,7 +191,7 @@ void write_positions(const PositionList& list, std::string& out) {
   out += ']';
 }
 
-void write_position_lists(const std::vector<PositionList>& lists, std::string& out) {
+void write_position_lists(const std::vector<PositionList>& lists, TextBuffer& out) {
   out += '[';
   for (std::size_t i = 0; i < lists.size(); ++i) {
     if (i) out += ',';
@@ -176,7 +210,7 @@ void write_foreign_members(const std::optional<ForeignMembers>& members, Members
 
 }  // namespace
 
-void write_json_object(const JsonObject& object, std::string& out) {
+void write_json_object(const JsonObject& object, TextBuffer& out) {
   out += '{';
   bool first = true;
   for (const auto& [k, item] : object) {
@@ -189,7 +223,7 @@ void write_json_object(const JsonObject& object, std::string& out) {
   out += '}';
 }
 
-void write_json_value(const JsonValue& value, std::string& out) {
+void write_json_value(const JsonValue& value, TextBuffer& out) {
   std::visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
@@ -197,8 +231,11 @@ void write_json_value(const JsonValue& value, std::string& out) {
           out += "null";
         } else if constexpr (std::is_same_v<T, bool>) {
           out += v ? "true" : "false";
-        } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::int64_t>) {
-          out += std::to_string(v);
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+          write_json_unsigned(v, out);
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          if (v < 0) out += '-';
+          write_json_unsigned(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v), out);
         } else if constexpr (std::is_same_v<T, double>) {
           write_json_float(v, out);
         } else if constexpr (std::is_same_v<T, std::string>) {
@@ -219,7 +256,7 @@ void write_json_value(const JsonValue& value, std::string& out) {
       value.value);
 }
 
-void write_geometry_object(const GeoJsonGeometry& geometry, std::string& out) {
+void write_geometry_object(const GeoJsonGeometry& geometry, TextBuffer& out) {
   out += '{';
   Members m{out};
   if (geometry.bbox) {
@@ -278,7 +315,7 @@ void write_geometry_object(const GeoJsonGeometry& geometry, std::string& out) {
   out += '}';
 }
 
-void write_feature(const GeoJsonFeature& feature, std::string& out) {
+void write_feature(const GeoJsonFeature& feature, TextBuffer& out) {
   out += '{';
   Members m{out};
   m.key("type");
@@ -312,8 +349,7 @@ void write_feature(const GeoJsonFeature& feature, std::string& out) {
 }
 
 std::string write_feature_collection(const GeoJsonFeatureCollection& collection) {
-  std::string out;
-  out.reserve(128);
+  TextBuffer out(128);
   out += '{';
   Members m{out};
   m.key("type");
@@ -327,7 +363,25 @@ std::string write_feature_collection(const GeoJsonFeatureCollection& collection)
   out += ']';
   write_foreign_members(collection.foreign_members, m);
   out += '}';
-  return out;
+  return out.str();
+}
+
+std::string json_text(const JsonValue& value) {
+  TextBuffer out;
+  write_json_value(value, out);
+  return out.str();
+}
+
+std::string json_float_text(double value) {
+  TextBuffer out;
+  write_json_float(value, out);
+  return out.str();
+}
+
+std::string json_string_text(std::string_view text) {
+  TextBuffer out;
+  write_json_string(text, out);
+  return out.str();
 }
 
 }  // namespace tolvane

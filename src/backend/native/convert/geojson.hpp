@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json_value.hpp"
+#include "text_buffer.hpp"
 
 namespace tolvane {
 
@@ -66,13 +67,20 @@ struct GeoJsonFeatureCollection {
 
 // The whole document as compact JSON text. Writing to memory cannot fail.
 std::string write_feature_collection(const GeoJsonFeatureCollection& collection);
-void write_feature(const GeoJsonFeature& feature, std::string& out);
-void write_geometry_object(const GeoJsonGeometry& geometry, std::string& out);
+void write_feature(const GeoJsonFeature& feature, TextBuffer& out);
+void write_geometry_object(const GeoJsonGeometry& geometry, TextBuffer& out);
 
-// Number and string forms shared by the writer (exposed for tests).
-void write_json_float(double value, std::string& out);
-void write_json_string(std::string_view text, std::string& out);
-void write_json_value(const JsonValue& value, std::string& out);
-void write_json_object(const JsonObject& object, std::string& out);
+// Number and string forms shared by the writers.
+void write_json_float(double value, TextBuffer& out);
+// Marks the buffer as not ASCII when the text holds a byte above 0x7F.
+void write_json_string(std::string_view text, TextBuffer& out);
+void write_json_value(const JsonValue& value, TextBuffer& out);
+void write_json_object(const JsonObject& object, TextBuffer& out);
+void write_json_unsigned(std::uint64_t value, TextBuffer& out);
+
+// The same forms as text of their own (tests and messages).
+std::string json_text(const JsonValue& value);
+std::string json_float_text(double value);
+std::string json_string_text(std::string_view text);
 
 }  // namespace tolvane

@@ -14,11 +14,7 @@
 namespace tolvane {
 namespace {
 
-std::string float_text(double v) {
-  std::string out;
-  write_json_float(v, out);
-  return out;
-}
+std::string float_text(double v) { return json_float_text(v); }
 
 TEST(GeoJsonWriter, FloatLayout) {
   struct Case {
@@ -64,9 +60,9 @@ TEST(GeoJsonWriter, FloatsReadBackExactly) {
 }
 
 TEST(GeoJsonWriter, StringEscapes) {
-  std::string out;
+  TextBuffer out;
   write_json_string("a\tb\"c\\d\x01/\x7F\xC3\xA9\n", out);
-  EXPECT_EQ(out, "\"a\\tb\\\"c\\\\d\\u0001/\x7F\xC3\xA9\\n\"");
+  EXPECT_EQ(out.view(), "\"a\\tb\\\"c\\\\d\\u0001/\x7F\xC3\xA9\\n\"");
 }
 
 TEST(GeoJsonWriter, FeatureMemberOrderAndNulls) {
@@ -79,15 +75,15 @@ TEST(GeoJsonWriter, FeatureMemberOrderAndNulls) {
   props["b"] = JsonValue(std::uint64_t{3});
   props["a"] = JsonValue(3.0);
   f.properties = props;
-  std::string out;
+  TextBuffer out;
   write_feature(f, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.view(),
             "{\"type\":\"Feature\",\"geometry\":{\"type\":\"LineString\",\"coordinates\":[[0.0,0.0],[1.5,-2.0]]},"
             "\"id\":\"0x1F\",\"properties\":{\"a\":3.0,\"b\":3}}");
 
-  std::string bare;
+  TextBuffer bare;
   write_feature(GeoJsonFeature{}, bare);
-  EXPECT_EQ(bare, "{\"type\":\"Feature\",\"geometry\":null,\"properties\":null}");
+  EXPECT_EQ(bare.view(), "{\"type\":\"Feature\",\"geometry\":null,\"properties\":null}");
 }
 
 TEST(GeoJsonWriter, EveryGeometryKind) {
@@ -95,18 +91,18 @@ TEST(GeoJsonWriter, EveryGeometryKind) {
   GeoJsonGeometry empty_line{{}, GeoJsonLineString{}, {}};
   GeoJsonGeometry mp{{}, GeoJsonMultiPolygon{{{{Position(0, 0), Position(1, 0), Position(0, 0)}}}}, {}};
   GeoJsonGeometry gc{std::vector<double>{0, 0, 1, 1}, GeoJsonGeometryCollection{{point}}, {}};
-  std::string out;
+  TextBuffer out;
   write_geometry_object(point, out);
-  EXPECT_EQ(out, "{\"type\":\"Point\",\"coordinates\":[1.0,null]}");
+  EXPECT_EQ(out.view(), "{\"type\":\"Point\",\"coordinates\":[1.0,null]}");
   out.clear();
   write_geometry_object(empty_line, out);
-  EXPECT_EQ(out, "{\"type\":\"LineString\",\"coordinates\":[]}");
+  EXPECT_EQ(out.view(), "{\"type\":\"LineString\",\"coordinates\":[]}");
   out.clear();
   write_geometry_object(mp, out);
-  EXPECT_EQ(out, "{\"type\":\"MultiPolygon\",\"coordinates\":[[[[0.0,0.0],[1.0,0.0],[0.0,0.0]]]]}");
+  EXPECT_EQ(out.view(), "{\"type\":\"MultiPolygon\",\"coordinates\":[[[[0.0,0.0],[1.0,0.0],[0.0,0.0]]]]}");
   out.clear();
   write_geometry_object(gc, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.view(),
             "{\"bbox\":[0.0,0.0,1.0,1.0],\"type\":\"GeometryCollection\",\"geometries\":[{\"type\":\"Point\","
             "\"coordinates\":[1.0,null]}]}");
 }
@@ -124,36 +120,74 @@ TEST(Features, PropertiesAndBoundingBox) {
   ConvertedEntity e;
   e.id = "0x10";
   e.entity_type = "LINE";
-  e.handle = "0x10";
+  e.handle = 0x10;
   e.layer = "WALLS";
   e.source_layer = "0";
-  e.block_path = {"A", "B"};
+  e.block_path = "A/B";
   e.geometry = PolygonGeometry{{{{0, 0}, {4, 0}, {4, 4}, {0, 0}}, {{1, 1}, {2, 1}, {1, 1}}}};
-  e.properties = {{"layer", JsonValue("override")}, {"warnings", JsonValue("lost")}};
+  e.properties = {{"layer", JsonValue("override")}, {"warnings", JsonValue("lost")}, {"a", 1}, {"a", 2}};
   e.warnings = {"w1"};
-  RunningBBox box;
-  std::vector<GeoJsonFeature> features;
-  push_feature(box, features, e);
-  ASSERT_TRUE(box.set);
-  EXPECT_EQ(box.min_x, 0);
-  EXPECT_EQ(box.max_x, 4);
-  ASSERT_EQ(features.size(), 1u);
-  const auto& p = *features[0].properties;
-  EXPECT_EQ(p.at("layer"), JsonValue("override"));
-  EXPECT_EQ(p.at("source_layer"), JsonValue("0"));
-  EXPECT_EQ(p.at("block_path"), JsonValue("A/B"));
-  EXPECT_EQ(p.at("space"), JsonValue("model"));
-  EXPECT_EQ(p.at("warnings"), JsonValue(JsonArray{JsonValue("w1")}));
+  FeatureSink sink;
+  push_feature(sink, e);
+  ASSERT_TRUE(sink.bbox.set);
+  EXPECT_EQ(sink.bbox.min_x, 0);
+  EXPECT_EQ(sink.bbox.max_x, 4);
+  // Keys in byte order; an own property replaces a fixed one, a later one an earlier one, and
+  // the feature warnings replace an own "warnings".
+  EXPECT_EQ(sink.features_text(),
+            R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[[[0.0,0.0],[4.0,0.0],[4.0,4.0],)"
+            R"([0.0,0.0]],[[1.0,1.0],[2.0,1.0],[1.0,1.0]]]},"id":"0x10","properties":{"a":2,"block_path":"A/B",)"
+            R"("entity_type":"LINE","handle":"0x10","layer":"override","source_layer":"0","space":"model",)"
+            R"("warnings":["w1"]}})");
 
   ConvertedEntity plain;
+  plain.id = "model-3";
   plain.geometry = PointGeometry{{-1, 10}};
-  push_feature(box, features, plain);
-  EXPECT_EQ(box.min_x, -1);
-  EXPECT_EQ(box.max_y, 10);
-  const auto& q = *features[1].properties;
-  EXPECT_EQ(q.count("block_path"), 0u);
-  EXPECT_EQ(q.count("warnings"), 0u);
-  EXPECT_EQ(q.count("source_layer"), 0u);
+  push_feature(sink, plain);
+  EXPECT_EQ(sink.feature_count(), 2u);
+  EXPECT_EQ(sink.bbox.min_x, -1);
+  EXPECT_EQ(sink.bbox.max_y, 10);
+  const std::string_view second = sink.features_text().substr(sink.features_text().find("},{") + 2);
+  EXPECT_EQ(second,
+            R"({"type":"Feature","geometry":{"type":"Point","coordinates":[-1.0,10.0]},"id":"model-3",)"
+            R"("properties":{"entity_type":"","handle":"0x0","layer":"","space":"model"}})");
+  sink.finish();
+  EXPECT_EQ(sink.text().view().front(), '[');
+  EXPECT_EQ(sink.text().view().back(), ']');
+}
+
+TEST(Features, MultiLineStringAndMultiPolygon) {
+  ConvertedEntity lines;
+  lines.handle = 0xABCDEF0123456789;
+  lines.geometry = MultiLineStringGeometry{{{{0, 0}, {1, 1}}, {}}};
+  ConvertedEntity polygons;
+  polygons.geometry = MultiPolygonGeometry{{{{{0, 0}, {1, 0}, {0, 0}}}, {}}};
+  TextBuffer out;
+  write_converted_feature(lines, out);
+  EXPECT_EQ(out.view(), R"({"type":"Feature","geometry":{"type":"MultiLineString","coordinates":[[[0.0,0.0],)"
+                        R"([1.0,1.0]],[]]},"id":"","properties":{"entity_type":"","handle":"0xABCDEF0123456789",)"
+                        R"("layer":"","space":"model"}})");
+  out.clear();
+  write_converted_feature(polygons, out);
+  EXPECT_NE(out.view().find(R"({"type":"MultiPolygon","coordinates":[[[[0.0,0.0],[1.0,0.0],[0.0,0.0]]],[]]})"),
+            std::string_view::npos);
+}
+
+TEST(Features, BoxesJoinAsIfTakenOneByOne) {
+  const std::vector<Vector2D> points{{std::nan(""), 5}, {3, std::nan("")}, {-0.0, 2}, {0.0, -7}, {9, 1}};
+  RunningBBox whole;
+  for (const Vector2D& p : points) extend_bbox_with_geometry(whole, PointGeometry{p});
+  for (std::size_t cut = 0; cut <= points.size(); ++cut) {
+    RunningBBox first, second;
+    for (std::size_t i = 0; i < points.size(); ++i) extend_bbox_with_geometry(i < cut ? first : second, PointGeometry{points[i]});
+    extend_bbox_with_box(first, second);
+    EXPECT_EQ(first.set, whole.set);
+    for (auto [a, b] : {std::pair{first.min_x, whole.min_x}, {first.min_y, whole.min_y}, {first.max_x, whole.max_x},
+                        {first.max_y, whole.max_y}}) {
+      EXPECT_EQ(std::signbit(a), std::signbit(b)) << cut;
+      EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << cut;
+    }
+  }
 }
 
 TEST(Features, NanNeverReplacesANumber) {
@@ -183,6 +217,23 @@ TEST(OutcomeTable, CountsSamplesAndOrder) {
   ASSERT_EQ(entries[3].sample_handles.size(), 10u);
   EXPECT_EQ(entries[3].sample_handles[9], "0x9");
   EXPECT_TRUE(OutcomeTable().to_entries().empty());
+}
+
+TEST(OutcomeTable, MergeKeepsTheFirstSamplesInBookingOrder) {
+  OutcomeTable one, first, second;
+  for (int i = 0; i < 14; ++i) {
+    const std::string sample = "0x" + std::to_string(i);
+    one.record("LINE", "r", sample);
+    (i < 7 ? first : second).record("LINE", "r", sample);
+  }
+  second.record("ARC", "r", "s");
+  first.merge(std::move(second));
+  const auto merged = first.to_entries();
+  const auto expected = one.to_entries();
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].entity_type, "ARC");
+  EXPECT_EQ(merged[1].count, expected[0].count);
+  EXPECT_EQ(merged[1].sample_handles, expected[0].sample_handles);
 }
 
 }  // namespace

@@ -27,14 +27,12 @@ void emit_insert_point_feature(const quillmar::Document& document, const quillma
     for (const auto& [tag, value] : attributes) values.emplace(tag, JsonValue(value));
     properties.push_back({"attributes", std::move(values)});
   }
-  const std::string layer = resolve_effective_layer(insert.get_common().layer, context);
-  std::vector<PropertyEntry> style = build_style_properties(document, insert.get_common(), layer, context);
-  properties.insert(properties.end(), std::make_move_iterator(style.begin()), std::make_move_iterator(style.end()));
+  build_style_properties(properties, document, insert.get_common(),
+                         resolve_effective_layer(insert.get_common().layer, context), context);
 
-  tally.converted["INSERT"] += 1;
-  push_feature(sink.bbox, sink.features,
-               build_converted_entity(insert, id, "INSERT", PointGeometry{{p.x, p.y}}, std::move(properties),
-                                      std::move(warnings), context));
+  tally.count_converted("INSERT");
+  push_feature(sink, build_converted_entity(insert, id, "INSERT", PointGeometry{{p.x, p.y}}, std::move(properties),
+                                            std::move(warnings), context));
 }
 
 }  // namespace tolvane

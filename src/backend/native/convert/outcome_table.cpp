@@ -8,6 +8,17 @@ void OutcomeTable::record(std::string entity_type, std::string reason, std::stri
   if (v.sample_handles.size() < kMaxSamples) v.sample_handles.emplace_back(sample);
 }
 
+void OutcomeTable::merge(OutcomeTable&& later) {
+  for (auto& [key, v] : later.entries_) {
+    Value& mine = entries_[key];
+    mine.count += v.count;
+    for (auto& sample : v.sample_handles) {
+      if (mine.sample_handles.size() >= kMaxSamples) break;
+      mine.sample_handles.push_back(std::move(sample));
+    }
+  }
+}
+
 std::vector<OutcomeEntry> OutcomeTable::to_entries() const {
   std::vector<OutcomeEntry> out;
   out.reserve(entries_.size());

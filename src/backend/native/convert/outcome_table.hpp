@@ -19,6 +19,10 @@ class OutcomeTable {
   // Counts one entity under (entity type, reason); keeps the sample while fewer than ten are held.
   void record(std::string entity_type, std::string reason, std::string_view sample);
 
+  // Adds the bookings of a table filled after this one: counts add up, and its samples follow
+  // this table's own up to the ten kept, as if every booking had been made here in turn.
+  void merge(OutcomeTable&& later);
+
   // One entry per key, ordered by entity type bytes, then reason bytes.
   std::vector<OutcomeEntry> to_entries() const;
   bool empty() const { return entries_.empty(); }

@@ -3,9 +3,16 @@
 #include <simdjson.h>
 
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "conversion_support.hpp"
+#include "expansion_budget.hpp"
+#include "features.hpp"
+#include "geojson.hpp"
+#include "parallel/worker_pool.hpp"
 #include "util/format.hpp"
+#include "util/perf_timer.hpp"
 #include "walker.hpp"
 
 namespace tolvane {
@@ -25,25 +32,94 @@ const quillmar::BlockRecord* find_model_space(const quillmar::Document& document
   return nullptr;
 }
 
-// The number of elements of the "features" array, read back from the written text.
-std::uint64_t count_features(std::string& text, std::uint64_t written) {
-  text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+// One owned handle of model space as the walk meets it.
+struct ModelSpaceEntry {
+  const quillmar::Entity* entity;  // null when the handle names no entity
+  quillmar::Handle handle;
+  std::uint64_t position;         // model-space entities walked before it
+  std::uint64_t expanded_before;  // block entries the walk expands before it, at most the budget
+};
+
+// A run of model-space entries converted on one thread.
+struct Part {
+  std::size_t begin = 0, end = 0;
+  FeatureSink sink;
+  ConversionTally tally;
+  std::uint64_t features_read_back = 0;
+  Utf8Summary text_summary;
+};
+
+// The number of elements of the array a finished sink holds, read back from its text.
+std::uint64_t count_features(FeatureSink& sink) {
+  sink.reserve_padding(simdjson::SIMDJSON_PADDING);
+  const TextBuffer& text = sink.text();
   simdjson::ondemand::parser parser;
   auto document = parser.iterate(text.data(), text.size(), text.capacity());
   std::size_t count = 0;
-  simdjson::simdjson_result<simdjson::ondemand::array> features = document["features"].get_array();
-  if (features.error() || features.count_elements().get(count) != simdjson::SUCCESS) {
-    // Only text the reader refuses (bytes that are not UTF-8 in a drawing's strings, or more than
-    // it can index) gets here; the count written is the same number.
-    return written;
+  simdjson::simdjson_result<simdjson::ondemand::array> features = document.get_array();
+  const bool read = !features.error() && features.count_elements().get(count) == simdjson::SUCCESS;
+  // Only text the reader refuses (bytes that are not UTF-8 in a drawing's strings) gets here;
+  // the count written is the same number.
+  return read ? count : sink.feature_count();
+}
+
+void convert_part(const quillmar::Document& document, const std::vector<ModelSpaceEntry>& entries,
+                  const ConvertOptions& options, std::uint64_t expansion_limit, Part& part) {
+  part.tally.expansion_limit = expansion_limit;
+  part.tally.expanded_entities = entries[part.begin].expanded_before;
+  const InsertContext top = model_space_context();
+  for (std::size_t i = part.begin; i < part.end; ++i) {
+    const ModelSpaceEntry& entry = entries[i];
+    ++part.tally.model_space_entities;
+    if (entry.entity == nullptr) {
+      part.tally.failed.record("UNRESOLVED", "entity handle does not resolve to an entity",
+                               quillmar::format_hex(entry.handle));
+      continue;
+    }
+    walk_entity(document, *entry.entity, entry.position, options, part.tally, part.sink, top, 0);
   }
-  return count;
+  part.sink.finish();
+  part.features_read_back = count_features(part.sink);
+  const std::string_view text = part.sink.features_text();
+  part.text_summary = part.sink.text().is_ascii() ? Utf8Summary{true, text.size(), 0x7F} : summarize_utf8(text);
+}
+
+// The model-space entries with their positions and their share of the expansion budget, cut
+// into parts of about `part_weight` entries and expanded block entries each.
+std::vector<Part> plan_parts(const quillmar::Document& document, const quillmar::BlockRecord& model_space,
+                             std::uint64_t expansion_limit, std::uint64_t part_weight,
+                             std::vector<ModelSpaceEntry>& entries) {
+  BlockExpansionCounter counter(document, expansion_limit);
+  std::vector<Part> parts;
+  std::uint64_t position = 0;
+  std::uint64_t expanded = 0;
+  std::uint64_t weight = 0;
+  for (const quillmar::Handle handle : model_space.entities) {
+    const quillmar::Entity* entity = document.find_entity(handle);
+    if (entity != nullptr && (entity->kind() == EntityKind::Block || entity->kind() == EntityKind::EndBlk)) continue;
+    if (parts.empty() || weight >= part_weight) {
+      parts.emplace_back().begin = entries.size();
+      weight = 0;
+    }
+    entries.push_back({entity, handle, position, expanded});
+    ++weight;
+    if (entity == nullptr) continue;
+    ++position;
+    // Once the budget is spent every later expansion fails at once: nothing more to count.
+    if (expanded < expansion_limit) {
+      const std::uint64_t below = std::min(counter.count(*entity), expansion_limit - expanded);
+      expanded += below;
+      weight += below;
+    }
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) parts[i].end = i + 1 < parts.size() ? parts[i + 1].begin : entries.size();
+  return parts;
 }
 
 // One read through the reader; an exception escaping it becomes an error like any other.
 DwgResult<DrawingRead> guarded_read(const DrawingReader& reader, std::span<const std::uint8_t> data, bool failsafe) {
   try {
-    return reader(std::vector<std::uint8_t>(data.begin(), data.end()), failsafe);
+    return reader(data, failsafe);
   } catch (const std::exception& e) {
     return quillmar::fail(DwgError::other(e.what()));
   } catch (...) {
@@ -62,61 +138,89 @@ bool has_drawing_content(const quillmar::Document& document) {
 
 DwgResult<EmbedResult> convert_document(const quillmar::Document& document, std::span<const std::uint8_t> data,
                                         const ConvertOptions& options, std::vector<std::string> warnings,
-                                        std::uint64_t expansion_limit) {
+                                        ConversionLayout layout) {
   const quillmar::BlockRecord* model_space = find_model_space(document);
   if (model_space == nullptr) {
     return quillmar::fail(DwgError::other("the drawing has no model-space block record; cannot convert"));
   }
+  const bool perf = quillmar::perf_enabled();
+  const quillmar::PerfInstant start = quillmar::perf_now();
 
-  ConversionTally tally;
-  tally.expansion_limit = expansion_limit;
-  FeatureSink sink;
-  const InsertContext top = model_space_context();
-  std::uint64_t position = 0;
-  for (const quillmar::Handle handle : model_space->entities) {
-    const quillmar::Entity* entity = document.find_entity(handle);
-    if (entity == nullptr) {
-      ++tally.model_space_entities;
-      tally.failed.record("UNRESOLVED", "entity handle does not resolve to an entity", quillmar::format_hex(handle));
-      continue;
-    }
-    if (entity->kind() == EntityKind::Block || entity->kind() == EntityKind::EndBlk) continue;
-    ++tally.model_space_entities;
-    walk_entity(document, *entity, position, options, tally, sink, top, 0);
-    ++position;
+  const std::uint64_t expansion_limit = layout.expansion_limit.value_or(block_expansion_budget(document));
+  std::vector<ModelSpaceEntry> entries;
+  entries.reserve(model_space->entities.size());
+  std::vector<Part> parts =
+      plan_parts(document, *model_space, expansion_limit, std::max<std::uint64_t>(layout.part_weight, 1), entries);
+  const quillmar::PerfInstant planned = quillmar::perf_now();
+
+  auto convert_parts = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) convert_part(document, entries, options, expansion_limit, parts[i]);
+  };
+  if (auto failure = quillmar::parallel::for_each_range(parts.size(), 1, convert_parts)) {
+    // Only memory running out stops a part: the walk books every other problem.
+    throw std::runtime_error(failure->message);
   }
-  if (tally.expansion_limit_exceeded) {
-    warnings.push_back(quillmar::format(
-        "block expansion limit of {} entities exceeded; further block references were not expanded",
-        tally.expansion_limit));
-  }
+  const quillmar::PerfInstant walked = quillmar::perf_now();
 
   EmbedResult result;
   result.source_sha256 = sha256_hex(data);
 
-  GeoJsonFeatureCollection collection;
-  collection.features = std::move(sink.features);
-  JsonObject member;
-  member.emplace("coordinate_status", JsonValue("local-unreferenced"));
-  member.emplace("note", JsonValue("coordinates are raw drawing units; no geographic CRS was established"));
-  member.emplace("source_sha256", JsonValue(result.source_sha256));
-  collection.foreign_members = ForeignMembers{{"tolvane", JsonValue(std::move(member))}};
-  result.geojson = write_feature_collection(collection);
-  const std::uint64_t written = collection.features.size();
-  collection = {};  // the text holds it all now
-  result.feature_count = count_features(result.geojson, written);
+  // The text: the head, each part's features, the tail with the foreign member. A part's text is
+  // its own JSON array; its brackets give way to the collection's bracket and separators.
+  ConversionTally tally;
+  RunningBBox bbox;
+  result.geojson.append(R"({"type":"FeatureCollection","features":[)");
+  bool first = true;
+  for (Part& part : parts) {
+    tally.merge(std::move(part.tally));
+    extend_bbox_with_box(bbox, part.sink.bbox);
+    result.feature_count += part.features_read_back;
+    if (part.sink.feature_count() == 0) continue;
+    const std::size_t length = part.sink.features_text().size();
+    if (!first) result.geojson.append(",");
+    result.geojson.append(part.sink.take_text(), 1, length, part.text_summary);
+    first = false;
+  }
+  // The foreign member: what the coordinates are, and the digest of the input.
+  JsonObject about;
+  about.emplace("coordinate_status", "local-unreferenced");
+  about.emplace("note", "coordinates are raw drawing units; no geographic CRS was established");
+  about.emplace("source_sha256", result.source_sha256);
+  TextBuffer tail(256);
+  tail += "],";
+  write_json_string("tolvane", tail);
+  tail += ':';
+  write_json_object(about, tail);
+  tail += '}';
+  result.geojson.append(tail.view());
+  const std::size_t part_count = parts.size();
+  parts.clear();
 
+  if (tally.expansion_limit_exceeded) {
+    warnings.push_back(quillmar::format(
+        "block expansion limit of {} entities exceeded; further block references were not expanded",
+        expansion_limit));
+  }
   for (const auto& [type, count] : tally.converted) result.converted.push_back({type, count});
   result.skipped = tally.skipped.to_entries();
   result.failed = tally.failed.to_entries();
-  if (sink.bbox.set) result.bbox = std::array<double, 4>{sink.bbox.min_x, sink.bbox.min_y, sink.bbox.max_x, sink.bbox.max_y};
+  if (bbox.set) result.bbox = std::array<double, 4>{bbox.min_x, bbox.min_y, bbox.max_x, bbox.max_y};
   result.warnings = std::move(warnings);
   result.model_space_entities = tally.model_space_entities;
+
+  if (perf) {
+    quillmar::write_perf_line(quillmar::format(
+        "[perf] convert plan={:.1}ms walk={:.1}ms join={:.1}ms entities={} parts={} features={} bytes={}",
+        quillmar::elapsed_ms(start, planned), quillmar::elapsed_ms(planned, walked), quillmar::elapsed_ms(walked),
+        result.model_space_entities, part_count, result.feature_count,
+        result.geojson.size()));
+  }
   return result;
 }
 
 DwgResult<EmbedResult> convert_dwg_bytes_with(const DrawingReader& reader, std::span<const std::uint8_t> data,
                                               bool polygonize_closed, std::optional<double> curve_tolerance) {
+  const quillmar::PerfInstant start = quillmar::perf_now();
   std::vector<std::string> warnings;
   DwgResult<DrawingRead> read = guarded_read(reader, data, false);
   if (!read) {
@@ -138,6 +242,9 @@ DwgResult<EmbedResult> convert_dwg_bytes_with(const DrawingReader& reader, std::
   if (read->error_count > 0) {
     warnings.push_back(
         quillmar::format("drawing read with {} errors; results may be incomplete", read->error_count));
+  }
+  if (quillmar::perf_enabled()) {
+    quillmar::write_perf_line(quillmar::format("[perf] convert read={:.1}ms", quillmar::elapsed_ms(start)));
   }
 
   ConvertOptions options;

@@ -16,12 +16,21 @@
 
 namespace tolvane {
 
+// Model space is converted in parts of about this many entities and expanded block entries,
+// each on a worker thread with its own text, tally and bounding box; the parts are joined in
+// model-space order, so the result does not depend on how many threads took part.
+inline constexpr std::uint64_t kConversionPartWeight = 4096;
+
+struct ConversionLayout {
+  std::optional<std::uint64_t> expansion_limit;  // none: block_expansion_budget of the drawing
+  std::uint64_t part_weight = kConversionPartWeight;
+};
+
 // The conversion of a drawing already read. `warnings` are the read's warnings, which come
 // first in the result. Fails only when the drawing has no model-space block record.
 quillmar::DwgResult<EmbedResult> convert_document(const quillmar::Document& document,
                                                   std::span<const std::uint8_t> data, const ConvertOptions& options,
-                                                  std::vector<std::string> warnings,
-                                                  std::uint64_t expansion_limit = kBlockExpansionLimit);
+                                                  std::vector<std::string> warnings, ConversionLayout layout = {});
 
 // `convert_dwg_bytes` with the reader given: the read steps and then `convert_document`.
 quillmar::DwgResult<EmbedResult> convert_dwg_bytes_with(const DrawingReader& reader,

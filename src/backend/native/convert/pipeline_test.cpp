@@ -23,7 +23,7 @@ const std::string kAbcDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9c
 EmbedResult convert(const quillmar::Document& doc, const Bytes& data = kAbc, ConvertOptions options = {}) {
   auto result = convert_document(doc, data, options, {});
   if (!result) throw std::runtime_error(result.error().chain());
-  return *result;
+  return std::move(*result);
 }
 
 quillmar::Line line(double x) {
@@ -36,7 +36,7 @@ quillmar::Line line(double x) {
 TEST(Pipeline, EmptyModelSpace) {
   TestDrawing d;
   EmbedResult r = convert(d.doc);
-  EXPECT_EQ(r.geojson,
+  EXPECT_EQ(r.geojson.str(),
             "{\"type\":\"FeatureCollection\",\"features\":[],\"tolvane\":{\"coordinate_status\":\"local-unreferenced\","
             "\"note\":\"coordinates are raw drawing units; no geographic CRS was established\",\"source_sha256\":\"" +
                 kAbcDigest + "\"}}");
@@ -92,16 +92,16 @@ TEST(Pipeline, DefaultToleranceIsFiveHundredths) {
   d.add(c);
   ConvertOptions explicit_default;
   explicit_default.curve_tolerance = 0.05;
-  auto reader = [&](Bytes, bool) -> quillmar::DwgResult<DrawingRead> { return DrawingRead{d.doc, 0}; };
+  auto reader = [&](std::span<const std::uint8_t>, bool) -> quillmar::DwgResult<DrawingRead> { return DrawingRead{d.doc, 0}; };
   auto none = convert_dwg_bytes_with(reader, kAbc, false, std::nullopt);
   auto given = convert_dwg_bytes_with(reader, kAbc, false, 0.05);
   ASSERT_TRUE(none && given);
-  EXPECT_EQ(none->geojson, given->geojson);
+  EXPECT_EQ(none->geojson.str(), given->geojson.str());
 }
 
 // A reader whose strict read fails and whose failsafe read gives `failsafe`.
 DrawingReader failing_strictly(std::function<quillmar::DwgResult<DrawingRead>()> failsafe) {
-  return [failsafe](Bytes, bool is_failsafe) -> quillmar::DwgResult<DrawingRead> {
+  return [failsafe](std::span<const std::uint8_t>, bool is_failsafe) -> quillmar::DwgResult<DrawingRead> {
     if (!is_failsafe) return quillmar::fail(quillmar::DwgError::invalid_file_header("bad sentinel"));
     return failsafe();
   };
@@ -158,23 +158,24 @@ TEST(Pipeline, FailsafeReadThatFailsOrThrows) {
 
 TEST(Pipeline, StrictReadWithErrorsWarns) {
   TestDrawing d;
-  auto reader = [&](Bytes, bool) -> quillmar::DwgResult<DrawingRead> { return DrawingRead{d.doc, 2}; };
+  auto reader = [&](std::span<const std::uint8_t>, bool) -> quillmar::DwgResult<DrawingRead> { return DrawingRead{d.doc, 2}; };
   auto r = convert_dwg_bytes_with(reader, kAbc, false, {});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->warnings, Strings{"drawing read with 2 errors; results may be incomplete"});
 }
 
-TEST(Pipeline, ReaderGetsItsOwnCopyOfTheBytes) {
+TEST(Pipeline, ReaderReadsTheCallersBytesInPlace) {
   TestDrawing d;
-  Bytes seen;
-  auto reader = [&](Bytes bytes, bool) -> quillmar::DwgResult<DrawingRead> {
-    seen = bytes;
-    bytes.assign(bytes.size(), 0);  // the reader may consume its copy
+  std::vector<const std::uint8_t*> seen;
+  auto reader = [&](std::span<const std::uint8_t> bytes, bool failsafe) -> quillmar::DwgResult<DrawingRead> {
+    seen.push_back(bytes.data());
+    if (!failsafe) return quillmar::fail(quillmar::DwgError::invalid_file_header("bad sentinel"));
+    d.add(line(0));
     return DrawingRead{d.doc, 0};
   };
   auto r = convert_dwg_bytes_with(reader, kAbc, false, {});
   ASSERT_TRUE(r);
-  EXPECT_EQ(seen, kAbc);
+  EXPECT_EQ(seen, (std::vector<const std::uint8_t*>{kAbc.data(), kAbc.data()}));  // no copy, either read
   EXPECT_EQ(r->source_sha256, kAbcDigest);
 }
 
@@ -185,7 +186,7 @@ TEST(Pipeline, ExpansionBudgetWarning) {
   auto grid = quillmar::Insert("B", {});
   grid.column_count = 3;
   d.add(grid);
-  auto r = convert_document(d.doc, kAbc, {}, {"earlier"}, 2);
+  auto r = convert_document(d.doc, kAbc, {}, {"earlier"}, {.expansion_limit = 2});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->warnings, (Strings{"earlier",
                                   "block expansion limit of 2 entities exceeded; further block references were not "
@@ -209,7 +210,8 @@ TEST(Pipeline, TextThatIsNotUtf8StillCountsItsFeatures) {
   d.add(line(0));
   EmbedResult r = convert(d.doc);
   EXPECT_EQ(r.feature_count, 2u);
-  EXPECT_NE(r.geojson.find("caf\xE9"), std::string::npos);
+  EXPECT_NE(r.geojson.str().find("caf\xE9"), std::string::npos);
+  EXPECT_FALSE(r.geojson.is_ascii());
 }
 
 TEST(Pipeline, Sha256) {

@@ -40,9 +40,9 @@ std::string hex_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 }  // namespace
 
-std::string resolve_effective_layer(std::string_view layer, const InsertContext& context) {
-  if (layer == "0") return context.layer ? *context.layer : std::string("0");
-  return std::string(layer);
+std::string_view resolve_effective_layer(const std::string& layer, const InsertContext& context) {
+  if (layer == "0" && context.layer) return *context.layer;
+  return layer;
 }
 
 std::optional<std::string> resolve_effective_linetype(const quillmar::Document& document, std::string_view linetype,
@@ -83,10 +83,9 @@ std::optional<double> inherited_lineweight_mm(const quillmar::Document& document
   return std::nullopt;
 }
 
-std::vector<PropertyEntry> build_style_properties(const quillmar::Document& document,
-                                                  const quillmar::EntityCommon& common,
-                                                  std::string_view effective_layer, const InsertContext& context) {
-  std::vector<PropertyEntry> out;
+void build_style_properties(std::vector<PropertyEntry>& out, const quillmar::Document& document,
+                            const quillmar::EntityCommon& common, std::string_view effective_layer,
+                            const InsertContext& context) {
 
   // The colour: resolved to an index or true colour, or named by its kind when it cannot be.
   std::optional<InheritedColor> color;
@@ -123,7 +122,6 @@ std::vector<PropertyEntry> build_style_properties(const quillmar::Document& docu
   if (auto mm = inherited_lineweight_mm(document, common.line_weight, effective_layer, context)) {
     out.push_back({"lineweight_mm", JsonValue(*mm)});
   }
-  return out;
 }
 
 ConvertedEntity build_converted_entity(const quillmar::Entity& entity, std::string id, std::string_view entity_type,
@@ -132,11 +130,11 @@ ConvertedEntity build_converted_entity(const quillmar::Entity& entity, std::stri
   const quillmar::EntityCommon& common = entity.get_common();
   ConvertedEntity out;
   out.id = std::move(id);
-  out.entity_type = std::string(entity_type);
-  out.handle = quillmar::format_hex(common.handle);
+  out.entity_type = entity_type;
+  out.handle = common.handle;
   out.layer = resolve_effective_layer(common.layer, context);
   if (common.layer != out.layer) out.source_layer = common.layer;
-  out.block_path = context.block_path;
+  out.block_path = context.block_path_text;
   out.geometry = std::move(geometry);
   out.properties = std::move(properties);
   out.warnings = std::move(warnings);

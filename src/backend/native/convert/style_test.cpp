@@ -17,10 +17,15 @@ using testing::TestDrawing;
 std::vector<std::string> describe(const std::vector<PropertyEntry>& props) {
   std::vector<std::string> out;
   for (const auto& p : props) {
-    std::string text;
-    write_json_value(p.value, text);
-    out.push_back(p.key + "=" + text);
+    out.push_back(std::string(p.key) + "=" + json_text(p.value));
   }
+  return out;
+}
+
+std::vector<PropertyEntry> style_of(const quillmar::Document& doc, const quillmar::EntityCommon& common,
+                                    std::string_view layer, const InsertContext& context) {
+  std::vector<PropertyEntry> out;
+  build_style_properties(out, doc, common, layer, context);
   return out;
 }
 
@@ -30,11 +35,10 @@ TEST(Style, EffectiveLayerTakesTheInheritedLayerOnlyForLayerZero) {
   InsertContext top;
   InsertContext inside;
   inside.layer = "WALLS";
-  EXPECT_EQ(resolve_effective_layer("0", top), "0");
-  EXPECT_EQ(resolve_effective_layer("0", inside), "WALLS");
-  EXPECT_EQ(resolve_effective_layer("00", inside), "00");
-  EXPECT_EQ(resolve_effective_layer("", inside), "");
-  EXPECT_EQ(resolve_effective_layer("Doors", inside), "Doors");
+  for (const std::string name : {"0", "00", "", "Doors"}) {
+    EXPECT_EQ(resolve_effective_layer(name, top), name);
+    EXPECT_EQ(resolve_effective_layer(name, inside), name == "0" ? "WALLS" : name);
+  }
 }
 
 TEST(Style, ColourResolution) {
@@ -72,7 +76,7 @@ TEST(Style, ColourResolution) {
     common.line_weight = LineWeight::default_weight();
     Strings expected = c.expected_color;
     expected.push_back("linetype=\"Continuous\"");
-    EXPECT_EQ(describe(build_style_properties(d.doc, common, c.layer, *c.context)), expected) << c.name;
+    EXPECT_EQ(describe(style_of(d.doc, common, c.layer, *c.context)), expected) << c.name;
   }
 }
 
@@ -93,9 +97,9 @@ TEST(Style, LinetypeResolution) {
   common.color = Color::index(3);
   common.line_weight = LineWeight::default_weight();
   common.linetype = "ByBlock";
-  EXPECT_EQ(describe(build_style_properties(d.doc, common, "DASHES", top)).back(), "linetype=\"ByBlock\"");
+  EXPECT_EQ(describe(style_of(d.doc, common, "DASHES", top)).back(), "linetype=\"ByBlock\"");
   common.linetype = "ByLayer";
-  EXPECT_EQ(describe(build_style_properties(d.doc, common, "MISSING", top)).back(), "linetype=\"ByBlock\"");
+  EXPECT_EQ(describe(style_of(d.doc, common, "MISSING", top)).back(), "linetype=\"ByBlock\"");
 }
 
 TEST(Style, LineWeight) {
@@ -127,12 +131,10 @@ TEST(Style, LineWeight) {
     common.color = Color::none();
     common.linetype = "X";
     common.line_weight = c.weight;
-    Strings props = describe(build_style_properties(d.doc, common, c.layer, *c.context));
+    Strings props = describe(style_of(d.doc, common, c.layer, *c.context));
     if (c.mm) {
-      std::string text;
-      write_json_float(*c.mm, text);
       ASSERT_EQ(props.size(), 3u);
-      EXPECT_EQ(props[2], "lineweight_mm=" + text);
+      EXPECT_EQ(props[2], "lineweight_mm=" + json_float_text(*c.mm));
     } else {
       EXPECT_EQ(props.size(), 2u) << props.back();
     }
@@ -145,17 +147,17 @@ TEST(Style, ConvertedEntityRecord) {
   InsertContext inside;
   inside.layer = "WALLS";
   inside.block_path = {"DOOR"};
+  inside.block_path_text = "DOOR";
   ConvertedEntity e = build_converted_entity(line, "0x1/0xFF", "LINE", PointGeometry{}, {}, {}, inside);
-  EXPECT_EQ(e.handle, "0xFF");
+  EXPECT_EQ(e.handle, 0xFFu);
   EXPECT_EQ(e.layer, "WALLS");
   EXPECT_EQ(e.source_layer, "0");
-  EXPECT_EQ(e.block_path, Strings{"DOOR"});
+  EXPECT_EQ(e.block_path, "DOOR");
 
   ConvertedEntity top = build_converted_entity(line, "0xFF", "LINE", PointGeometry{}, {}, {}, InsertContext{});
   EXPECT_EQ(top.layer, "0");
   EXPECT_FALSE(top.source_layer.has_value());
-  line.get_common_mut().handle = 0;
-  EXPECT_EQ(build_converted_entity(line, "model-0", "LINE", PointGeometry{}, {}, {}, inside).handle, "0x0");
+  EXPECT_EQ(top.block_path, "");
 }
 
 TEST(Style, ZDroppedWarningIsStrictlyAboveTheThreshold) {

@@ -3,11 +3,13 @@
 // definitions with handles of their own, and lookups into the features a walk produced.
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include <string>
 #include <utility>
 
 #include "conversion_tally.hpp"
+#include "features.hpp"
 #include "converter_records.hpp"
 #include "document/document.hpp"
 #include "entities/entity.hpp"
@@ -61,6 +63,62 @@ class TestDrawing {
  private:
   quillmar::Handle next_ = 0x1000;
 };
+
+// A JSON value read back: integers stay integers, numbers with a point or exponent floats.
+inline JsonValue json_value_of(simdjson::dom::element e) {
+  switch (e.type()) {
+    case simdjson::dom::element_type::NULL_VALUE: return JsonValue();
+    case simdjson::dom::element_type::BOOL: return JsonValue(bool(e.get_bool()));
+    case simdjson::dom::element_type::INT64: return JsonValue(std::int64_t(e.get_int64()));
+    case simdjson::dom::element_type::UINT64: return JsonValue(std::uint64_t(e.get_uint64()));
+    case simdjson::dom::element_type::DOUBLE: return JsonValue(double(e.get_double()));
+    case simdjson::dom::element_type::STRING: return JsonValue(std::string(std::string_view(e.get_string())));
+    case simdjson::dom::element_type::ARRAY: {
+      JsonArray out;
+      for (simdjson::dom::element item : e.get_array()) out.push_back(json_value_of(item));
+      return out;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      JsonObject out;
+      for (auto field : e.get_object()) out.emplace(std::string(field.key), json_value_of(field.value));
+      return out;
+    }
+  }
+  return JsonValue();
+}
+
+// The features a sink holds, read back from its text: id, properties, and the positions of a
+// Point or LineString (other geometries keep only their kind).
+inline std::vector<GeoJsonFeature> read_features(const FeatureSink& sink) {
+  const std::string text = "[" + std::string(sink.features_text()) + "]";
+  simdjson::dom::parser parser;
+  std::vector<GeoJsonFeature> out;
+  for (simdjson::dom::element item : parser.parse(text).get_array()) {
+    GeoJsonFeature& f = out.emplace_back();
+    f.id = std::string(std::string_view(item["id"].get_string()));
+    JsonValue properties = json_value_of(item["properties"]);
+    f.properties = std::get<JsonObject>(properties.value);
+    simdjson::dom::element geometry = item["geometry"];
+    const std::string_view type = geometry["type"].get_string();
+    auto position = [](simdjson::dom::element p) { return Position(double(p.at(0)), double(p.at(1))); };
+    GeoJsonGeometry g;
+    if (type == "Point") {
+      g.value = GeoJsonPoint{position(geometry["coordinates"])};
+    } else if (type == "LineString") {
+      GeoJsonLineString line;
+      for (simdjson::dom::element p : geometry["coordinates"].get_array()) line.coordinates.push_back(position(p));
+      g.value = line;
+    } else if (type == "MultiLineString") {
+      g.value = GeoJsonMultiLineString{};
+    } else if (type == "Polygon") {
+      g.value = GeoJsonPolygon{};
+    } else {
+      g.value = GeoJsonMultiPolygon{};
+    }
+    f.geometry = g;
+  }
+  return out;
+}
 
 inline const JsonValue* property(const GeoJsonFeature& f, const std::string& key) {
   if (!f.properties) return nullptr;

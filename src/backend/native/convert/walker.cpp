@@ -54,13 +54,16 @@ InsertContext child_context(const Document& document, const Entity& reference, c
                             std::string_view block_name) {
   const quillmar::EntityCommon& common = reference.get_common();
   InsertContext child;
-  const std::string layer = resolve_effective_layer(common.layer, parent);
+  const std::string_view layer = resolve_effective_layer(common.layer, parent);
   child.color = inherited_color(document, common.color, layer, parent);
   child.linetype = resolve_effective_linetype(document, common.linetype, layer, parent);
   child.lineweight_mm = inherited_lineweight_mm(document, common.line_weight, layer, parent);
-  child.layer = layer;
+  child.layer = std::string(layer);
   child.block_path = parent.block_path;
   child.block_path.emplace_back(block_name);
+  child.block_path_text = parent.block_path_text;
+  if (!parent.block_path.empty()) child.block_path_text += '/';
+  child.block_path_text += block_name;
   child.insert_scale = parent.insert_scale;
   return child;
 }
@@ -196,20 +199,28 @@ void convert_other(const Document& document, const Entity& entity, const std::st
   }
   Converted& converted = std::get<Converted>(result);
   const quillmar::EntityCommon& common = entity.get_common();
-  const std::string layer = resolve_effective_layer(common.layer, context);
-  std::vector<PropertyEntry> style = build_style_properties(document, common, layer, context);
-  converted.properties.insert(converted.properties.end(), std::make_move_iterator(style.begin()),
-                              std::make_move_iterator(style.end()));
-  tally.converted[std::string(entity_type)] += 1;
-  push_feature(sink.bbox, sink.features,
-               build_converted_entity(entity, id, entity_type, std::move(converted.geometry),
-                                      std::move(converted.properties), std::move(converted.warnings), context));
+  build_style_properties(converted.properties, document, common, resolve_effective_layer(common.layer, context),
+                         context);
+  tally.count_converted(entity_type);
+  push_feature(sink, build_converted_entity(entity, id, entity_type, std::move(converted.geometry),
+                                            std::move(converted.properties), std::move(converted.warnings), context));
 }
 
 }  // namespace
 
 std::string feature_id(const InsertContext& context, quillmar::Handle handle, std::uint64_t position) {
-  if (handle != 0) return context.id_prefix + quillmar::format_hex(handle);
+  if (handle != 0) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char digits[16];
+    int n = 0;
+    for (; handle != 0; handle >>= 4) digits[n++] = kHex[handle & 0xF];
+    std::string id;
+    id.reserve(context.id_prefix.size() + 2 + n);
+    id += context.id_prefix;
+    id += "0x";
+    while (n > 0) id += digits[--n];
+    return id;
+  }
   return quillmar::format("{}model-{}", context.id_prefix, position);
 }
 

@@ -10,6 +10,7 @@
 #include "conversion_tally.hpp"
 #include "converter_records.hpp"
 #include "document/document.hpp"
+#include "features.hpp"
 #include "entities/block_insert.hpp"
 
 namespace tolvane {

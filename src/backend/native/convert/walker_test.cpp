@@ -25,14 +25,15 @@ constexpr double kPi = std::numbers::pi;
 struct Walk {
   ConversionTally tally;
   FeatureSink sink;
+  std::vector<GeoJsonFeature> features;  // read back from the sink after the walk
 
   Strings ids() const {
     Strings out;
-    for (const auto& f : sink.features) out.push_back(feature_id_of(f));
+    for (const auto& f : features) out.push_back(feature_id_of(f));
     return out;
   }
   const GeoJsonFeature& feature(const std::string& id) const {
-    for (const auto& f : sink.features) {
+    for (const auto& f : features) {
       if (feature_id_of(f) == id) return f;
     }
     throw std::logic_error("no feature " + id);
@@ -53,6 +54,7 @@ Walk walk(const TestDrawing& d, std::uint64_t limit = kBlockExpansionLimit, Conv
     if (e == nullptr) continue;
     walk_entity(d.doc, *e, position++, options, w.tally, w.sink, model_space_context(), 0);
   }
+  w.features = read_features(w.sink);
   return w;
 }
 
@@ -79,9 +81,9 @@ TEST(Walker, InsertWithoutAttributesGivesOnlyItsContent) {
   d.add(insert("DOOR", {100, 0, 0}), "*Model_Space", 0x1F);
   Walk w = walk(d);
   EXPECT_EQ(w.ids(), (Strings{"0x1F/0x2A", "0x1F/0x2B"}));
-  EXPECT_EQ(positions(w.sink.features[0]), (std::vector<std::pair<double, double>>{{100, 0}, {101, 0}}));
-  EXPECT_EQ(string_property(w.sink.features[0], "block_path"), "DOOR");
-  EXPECT_EQ(string_property(w.sink.features[0], "handle"), quillmar::format_hex(l1));
+  EXPECT_EQ(positions(w.features[0]), (std::vector<std::pair<double, double>>{{100, 0}, {101, 0}}));
+  EXPECT_EQ(string_property(w.features[0], "block_path"), "DOOR");
+  EXPECT_EQ(string_property(w.features[0], "handle"), quillmar::format_hex(l1));
   EXPECT_EQ(w.converted("INSERT"), 0u);
   EXPECT_EQ(w.converted("LINE"), 2u);
   EXPECT_TRUE(w.tally.skipped.empty());
@@ -97,15 +99,13 @@ TEST(Walker, InsertWithAttributesAlsoGivesItsPoint) {
   ins.attributes = {quillmar::Attrib("TAG2", "B"), quillmar::Attrib("TAG1", "first"), quillmar::Attrib("TAG1", "A")};
   d.add(ins, "*Model_Space", 0x1F);
   Walk w = walk(d);
-  ASSERT_EQ(w.sink.features.size(), 2u);
+  ASSERT_EQ(w.features.size(), 2u);
   const GeoJsonFeature& p = w.feature("0x1F");
   EXPECT_EQ(positions(p), (std::vector<std::pair<double, double>>{{10, 20}}));
   EXPECT_EQ(string_property(p, "block_name"), "TAG");
   EXPECT_EQ(string_property(p, "entity_type"), "INSERT");
   EXPECT_DOUBLE_EQ(number_property(p, "rotation_deg"), 90);
-  std::string attributes;
-  write_json_value(*property(p, "attributes"), attributes);
-  EXPECT_EQ(attributes, R"({"TAG1":"A","TAG2":"B"})");  // byte order; the later TAG1 wins
+  EXPECT_EQ(json_text(*property(p, "attributes")), R"({"TAG1":"A","TAG2":"B"})");  // byte order; the later TAG1 wins
   EXPECT_EQ(w.converted("INSERT"), 1u);
   EXPECT_EQ(property(p, "warnings"), nullptr);
 }
@@ -139,9 +139,7 @@ TEST(Walker, InsertPointFeatureCases) {
   const GeoJsonFeature& r = w.feature("0x10");
   EXPECT_EQ(positions(r), (std::vector<std::pair<double, double>>{{10, 20}}));
   EXPECT_EQ(property(r, "rotation_deg")->is_null(), true);
-  std::string warnings;
-  write_json_value(*property(r, "warnings"), warnings);
-  EXPECT_EQ(warnings, R"x(["non-zero z coordinates dropped (output is 2D)"])x");
+  EXPECT_EQ(json_text(*property(r, "warnings")), R"x(["non-zero z coordinates dropped (output is 2D)"])x");
 
   const GeoJsonFeature& nested = w.feature("0x12/0x11");
   const auto pos = positions(nested).at(0);
@@ -150,7 +148,7 @@ TEST(Walker, InsertPointFeatureCases) {
   EXPECT_DOUBLE_EQ(number_property(nested, "rotation_deg"), 90);
 
   int grid_points = 0;
-  for (const auto& f : w.sink.features) grid_points += feature_id_of(f) == "0x13";
+  for (const auto& f : w.features) grid_points += feature_id_of(f) == "0x13";
   EXPECT_EQ(grid_points, 1);
   EXPECT_EQ(w.converted("INSERT"), 3u);
   // The NaN rotation leaves the content of 0x10 nowhere (failed), but not its point.
@@ -252,7 +250,7 @@ TEST(Walker, MissingBlocksAndUnresolvedHandles) {
   d.own("HOLE", 0x999);
   d.add(insert("HOLE"), "*Model_Space", 0x21);
   Walk w = walk(d);
-  EXPECT_TRUE(w.sink.features.empty());
+  EXPECT_TRUE(w.features.empty());
   EXPECT_EQ(outcome_count(w.tally.failed, "INSERT", "references missing block definition NOPE"), 1u);
   EXPECT_EQ(outcome_count(w.tally.skipped, "DIMENSION_LINEAR",
                           "dimension block *D7 is not in the drawing; the dimension picture lives only there"),
@@ -407,10 +405,10 @@ TEST(Walker, UnderTheBudgetNothingChanges) {
   d.add(grid, "*Model_Space");
   Walk exact = walk(d, 10);
   EXPECT_FALSE(exact.tally.expansion_limit_exceeded);
-  EXPECT_EQ(exact.sink.features.size(), 10u);
+  EXPECT_EQ(exact.features.size(), 10u);
   Walk short_by_one = walk(d, 9);
   EXPECT_TRUE(short_by_one.tally.expansion_limit_exceeded);
-  EXPECT_EQ(short_by_one.sink.features.size(), 9u);
+  EXPECT_EQ(short_by_one.features.size(), 9u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // summary out.
 //
 //   DwgReader reader;
-//   reader.data = std::move(bytes);
+//   reader.data = std::move(bytes);        // or InputBytes::borrow(span): no copy
 //   reader.failsafe = false;
 //   DwgResult<DwgReadOutput> out = std::move(reader).read();
 //
@@ -20,6 +20,7 @@
 #include "document/dwg_error.hpp"
 #include "document/notifications.hpp"
 #include "document/read_summary.hpp"
+#include "io/dwg/dwg_reader/input_bytes.hpp"
 #include "io/dwg/progress_callback.hpp"
 
 namespace quillmar {
@@ -27,7 +28,7 @@ namespace quillmar {
 struct DwgReadOutput;
 
 struct DwgReader {
-  std::vector<std::uint8_t> data;  // the whole file; read only
+  InputBytes data;  // the whole file, owned or borrowed; read only
   // Byte cursor into `data`: each container read leaves it after what it read, and at the
   // end of the data after an end-of-data failure.
   std::uint64_t position = 0;
