@@ -1,9 +1,9 @@
 // Makes seed inputs for every fuzz target from the fixture drawings, into a corpus folder that
 // fuzz/run creates for one run (the drawings are never copied into the repository):
 //   fuzz_make_seeds <fixtures>/dwg <out> [max-convert-bytes]
-// writes <out>/convert and <out>/container (whole files), <out>/sections (the header, classes and
-// object-map sections of each drawing) and <out>/record (a few records of every type code of
-// every version).
+// writes <out>/convert and <out>/container (whole files), <out>/sections (the header, classes,
+// object-map and SummaryInfo sections and the preview data of each drawing) and <out>/record (a
+// few records of every type code of every version).
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/file_header.hpp"
+#include "io/dwg/preview.hpp"
 #include "io/dwg/section_data.hpp"
 
 namespace fs = std::filesystem;
@@ -72,7 +73,8 @@ struct SeedMaker {
     const std::pair<SectionInput::Reader, const char*> sections[] = {
         {SectionInput::Reader::Header, "AcDb:Header"},
         {SectionInput::Reader::Classes, "AcDb:Classes"},
-        {SectionInput::Reader::ObjectMap, "AcDb:Handles"}};
+        {SectionInput::Reader::ObjectMap, "AcDb:Handles"},
+        {SectionInput::Reader::SummaryInfo, "AcDb:SummaryInfo"}};
     std::vector<std::uint8_t> handles;
     ClassCollection classes;
     for (const auto& [kind, name] : sections) {
@@ -87,6 +89,15 @@ struct SeedMaker {
           classes = std::move(*read);
         }
       }
+    }
+
+    if (auto preview = find_preview_data(file, header->preview_address)) {
+      std::vector<std::uint8_t> bytes(4);
+      for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(header->preview_address >> (8 * i));
+      bytes.insert(bytes.end(), preview->begin(), preview->end());
+      input.reader = SectionInput::Reader::Preview;
+      input.section = bytes;
+      seed("sections", input.encode());
     }
 
     auto objects = read_section_data(reader, "AcDb:AcDbObjects", *header);

@@ -94,6 +94,12 @@ TEST(FuzzInputs, PrefixesRoundTrip) {
     EXPECT_EQ(read->code_page, 30);
     EXPECT_TRUE(std::ranges::equal(read->section, body));
   }
+  for (std::uint8_t r = 0; r < SectionInput::kReaderCount; ++r) {
+    const auto reader = static_cast<SectionInput::Reader>(r);
+    const auto read = SectionInput::parse(SectionInput{reader, quillmar::DwgVersion::AC1015, 0, 0, body}.encode());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->reader, reader);
+  }
   EXPECT_FALSE(RecordInput::parse(std::span(body).first(2)));
   EXPECT_FALSE(SectionInput::parse(body));
 }

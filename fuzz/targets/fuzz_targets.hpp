@@ -24,7 +24,8 @@ void fuzz_container(const std::uint8_t* data, std::size_t size);
 // One record of a chosen version opened, its record header and common object data read, and
 // the record decoded as the reader decodes it (input: `RecordInput`).
 void fuzz_record(const std::uint8_t* data, std::size_t size);
-// The header, classes or object-map section reader on one section (input: `SectionInput`).
+// The header, classes, object-map, preview or SummaryInfo reader on one section (input:
+// `SectionInput`).
 void fuzz_sections(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
@@ -56,9 +57,11 @@ struct RecordInput {
 };
 
 // The sections target's input: which reader, the version byte, the file header's maintenance
-// version and DWG code-page number, then the section's bytes.
+// version and DWG code-page number, then the section's bytes. For the preview reader the
+// "section" is the file address of the preview data (little-endian 32 bits) and then the data.
 struct SectionInput {
-  enum class Reader : std::uint8_t { Header, Classes, ObjectMap };
+  enum class Reader : std::uint8_t { Header, Classes, ObjectMap, Preview, SummaryInfo };
+  static constexpr std::uint8_t kReaderCount = 5;
   static constexpr std::size_t kPrefixBytes = 4;
   Reader reader = Reader::Header;
   quillmar::DwgVersion version = quillmar::DwgVersion::AC1015;

@@ -30,7 +30,7 @@ std::vector<std::uint8_t> RecordInput::encode() const {
 std::optional<SectionInput> SectionInput::parse(std::span<const std::uint8_t> input) {
   if (input.size() < kPrefixBytes) return std::nullopt;
   SectionInput in;
-  in.reader = static_cast<Reader>(input[0] % 3);
+  in.reader = static_cast<Reader>(input[0] % kReaderCount);
   in.version = version_from_byte(input[1]);
   in.maintenance_version = input[2];
   in.code_page = input[3];

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "util/ascii.hpp"
+
 namespace quillmar {
 namespace {
 
@@ -59,6 +61,17 @@ constexpr NamedEncoding kNamedEncodings[] = {
     {"koi8-u", TextEncoding::Koi8U},
 };
 
+struct ClassNameAlias {
+  std::string_view name;  // after upper-casing and the prefix change
+  std::string_view canonical;
+};
+
+constexpr ClassNameAlias kClassNameAliases[] = {
+    {"ACDBDIMASSOC", "DIMASSOC"},
+    {"ACDBPERSSUBENTMANAGER", "PERSUBENTMGR"},
+    {"ASSOCALIGNEDIMACTIONBODY", "ASSOCALIGNEDDIMACTIONBODY"},  // one D: a spelling found in files
+};
+
 }  // namespace
 
 std::string_view encoding_name(TextEncoding encoding) {
@@ -85,6 +98,17 @@ TextEncoding encoding_for_code_page_name(std::string_view name) {
     if (entry.name == lower) return entry.encoding;
   }
   return kDefaultTextEncoding;
+}
+
+std::string canonical_class_dxf_name(std::string_view name) {
+  std::string out(name);
+  std::transform(out.begin(), out.end(), out.begin(), ascii_upper);
+  constexpr std::string_view kLongPrefix = "ACDBASSOC";
+  if (out.starts_with(kLongPrefix)) out.replace(0, kLongPrefix.size(), "ASSOC");
+  for (const auto& alias : kClassNameAliases) {
+    if (alias.name == out) return std::string(alias.canonical);
+  }
+  return out;
 }
 
 }  // namespace quillmar

@@ -3,6 +3,7 @@
 // encoding that decodes 8-bit texts written in that page.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quillmar {
@@ -72,5 +73,11 @@ TextEncoding encoding_for_dwg_code_page(std::int32_t number);
 // The encoding of a code-page name, compared without regard to ASCII case; an unknown name
 // gives windows-1252.
 TextEncoding encoding_for_code_page_name(std::string_view name);
+
+// The one spelling of a class's DXF name that the associative-framework and dimension-
+// association classifiers compare with: ASCII letters upper-cased (other bytes kept), a leading
+// "ACDBASSOC" shortened to "ASSOC", then the few names files spell two ways mapped to one
+// ("ACDBDIMASSOC" to "DIMASSOC", ...).
+std::string canonical_class_dxf_name(std::string_view name);
 
 }  // namespace quillmar

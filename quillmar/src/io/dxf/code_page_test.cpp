@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace quillmar {
 namespace {
 
@@ -64,6 +66,30 @@ TEST(CodePageTest, NamesAreComparedWithoutCase) {
   EXPECT_EQ(encoding_for_code_page_name("unicode"), TextEncoding::Windows1252);
   EXPECT_EQ(encoding_for_code_page_name(""), TextEncoding::Windows1252);
   EXPECT_EQ(encoding_for_code_page_name("ANSI_12520"), TextEncoding::Windows1252);
+}
+
+TEST(CodePageTest, CanonicalClassDxfNames) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"AcDbDimAssoc", "DIMASSOC"},
+      {"DimAssoc", "DIMASSOC"},
+      {"ACDBASSOC", "ASSOC"},
+      {"AcDbAssocNetwork", "ASSOCNETWORK"},
+      {"ACDBASSOCACTION", "ASSOCACTION"},
+      {"ASSOCALIGNEDDIMACTIONBODY", "ASSOCALIGNEDDIMACTIONBODY"},
+      {"AssocAlignedIMActionBody", "ASSOCALIGNEDDIMACTIONBODY"},
+      // The alias is looked up after the prefix change.
+      {"ACDBASSOCALIGNEDIMACTIONBODY", "ASSOCALIGNEDDIMACTIONBODY"},
+      {"AcDbPersSubentManager", "PERSUBENTMGR"},
+      // Aliases match whole names only, and the prefix only whole and at the start.
+      {"ACDBPERSSUBENTMANAGER2", "ACDBPERSSUBENTMANAGER2"},
+      {"ACDBASSO", "ACDBASSO"},
+      {"xACDBASSOCACTION", "XACDBASSOCACTION"},
+      {"", ""},
+      // Only ASCII letters change case; other bytes stay as they are.
+      {"acdbassoc\xC3\xA9l\xE9ment", "ASSOC\xC3\xA9L\xE9MENT"},
+      {"dimassoc\xFF", "DIMASSOC\xFF"},
+  };
+  for (const auto& [name, canonical] : cases) EXPECT_EQ(canonical_class_dxf_name(name), canonical) << name;
 }
 
 TEST(CodePageTest, EveryEncodingHasAName) {

@@ -11,7 +11,9 @@
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
 #include "io/dwg/file_header.hpp"
+#include "io/dwg/preview.hpp"
 #include "io/dwg/section_data.hpp"
+#include "io/dwg/summary_info.hpp"
 #include "io/dxf/code_page.hpp"
 #include "util/format.hpp"
 #include "util/perf_timer.hpp"
@@ -23,6 +25,7 @@ constexpr const char* kClassesSection = "AcDb:Classes";
 constexpr const char* kHeaderSection = "AcDb:Header";
 constexpr const char* kHandlesSection = "AcDb:Handles";
 constexpr const char* kObjectsSection = "AcDb:AcDbObjects";
+constexpr const char* kSummaryInfoSection = "AcDb:SummaryInfo";
 
 // The state of one read beside the reader itself.
 struct ReadRun {
@@ -165,9 +168,18 @@ DwgResult<DwgReadOutput> DwgReader::read() && {
   // ---- After the objects ----
   // The ACIS data of the data-storage section is attached here once its reader exists.
   run.report(970);
-  // The preview image, the SummaryInfo section and, for R13-R2000, the fix-ups from extended
-  // data follow here once their readers exist.
+  // A preview that cannot be used and a missing SummaryInfo section (R13-R2000 files have
+  // none) leave the defaults without a word.
+  const std::span<const std::uint8_t> file(data);
+  if (auto preview = find_preview_data(file, container.preview_address)) {
+    document.preview = extract_preview_image(*preview, static_cast<std::uint64_t>(container.preview_address));
+  }
   document.passthrough_bytes = passthrough_bytes;
+  if (auto bytes = read_section_data(*this, kSummaryInfoSection, container)) {
+    const bool utf16 = container.layout == StreamReaderKind::AC21 || container.layout == StreamReaderKind::AC24;
+    document.summary_info = read_summary_info(*bytes, utf16);
+  }
+  // For R13-R2000, the fix-ups from extended data follow here once their reader exists.
 
   document.notifications.merge(std::move(notifications));
   notifications = NotificationCollector();

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dwg_sections.hpp"
 #include "dxf_reader.hpp"
 #include "fixtures.hpp"
 #include "io/dwg/dwg_reader/dwg_reader.hpp"
@@ -239,6 +241,117 @@ TEST(DwgReaderFixtures, TablesMatchTheDxfExport) {
     });
   }
   EXPECT_GT(compared, 10u);
+}
+
+// What a fixture's preview is: kind and size of its picture, or none.
+struct ExpectedPreview {
+  std::optional<PreviewImage::Kind> kind;
+  std::size_t size = 0;  // 0: any
+};
+
+ExpectedPreview expected_preview(const std::filesystem::path& path) {
+  using K = PreviewImage::Kind;
+  const std::string name = path.stem().string();
+  const std::string folder = path.parent_path().filename().string();
+  if (path.parent_path().parent_path().filename() == "entities") {
+    // The 2018 drawings hold at most the header-data entry, PolyLine2D no entry at all.
+    if (folder == "2018" || (folder == "2000" && name == "PolyLine2D")) return {};
+    return {folder == "2013" ? K::Png : K::Bmp};
+  }
+  const std::pair<const char*, ExpectedPreview> versions[] = {
+      {"example_r13", {K::Bmp, 31304}},  {"example_r14", {K::Bmp, 31304}},  {"v_r14", {K::Bmp, 21944}},
+      {"example_2000", {K::Bmp, 24248}}, {"sample_2000", {K::Bmp, 16904}},  {"example_2004", {K::Bmp, 31304}},
+      {"example_2007", {K::Bmp, 302120}}, {"example_2010", {K::Bmp, 302120}}, {"example_2013", {K::Png, 5351}},
+      {"example_2018", {K::Png, 5665}},  {"sample_2018", {K::Png, 2015}},
+  };
+  for (const auto& [stem, expected] : versions) {
+    if (name == stem) return expected;
+  }
+  ADD_FAILURE() << "no expected preview for " << path;
+  return {};
+}
+
+std::uint32_t u32_at(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// A bitmap kept as stored: its info header (no file header) accounts for every byte.
+void expect_whole_bitmap(const std::vector<std::uint8_t>& bmp) {
+  ASSERT_GE(bmp.size(), 40u);
+  EXPECT_EQ(u32_at(bmp, 0), 40u);  // 28 00 00 00, not "BM"
+  const auto width = static_cast<std::int32_t>(u32_at(bmp, 4));
+  const auto height = static_cast<std::int32_t>(u32_at(bmp, 8));
+  const std::uint32_t bits = bmp[14] | bmp[15] << 8;
+  const std::uint32_t used = u32_at(bmp, 32);
+  const std::uint64_t palette = used != 0 ? used : bits <= 8 ? 1u << bits : 0;
+  const std::uint64_t row = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+  EXPECT_EQ(bmp.size(), 40 + 4 * palette + row * static_cast<std::uint64_t>(height < 0 ? -height : height))
+      << width << " x " << height << " at " << bits << " bits";
+}
+
+void expect_whole_png(const std::vector<std::uint8_t>& png) {
+  const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  ASSERT_GE(png.size(), signature.size() + iend.size());
+  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
+  EXPECT_TRUE(std::equal(iend.begin(), iend.end(), png.end() - static_cast<std::ptrdiff_t>(iend.size())));
+}
+
+TEST(DwgReaderFixtures, PreviewPictures) {
+  REQUIRE_FIXTURES(root);
+  for (const auto& path : all_fixtures()) {
+    SCOPED_TRACE(path.string());
+    const DwgReadOutput out = read_strict(path);
+    const ExpectedPreview expected = expected_preview(path);
+    const auto& preview = out.document.preview;
+    ASSERT_EQ(preview.has_value(), expected.kind.has_value());
+    if (!preview) continue;
+    EXPECT_EQ(preview->kind, *expected.kind);
+    if (expected.size != 0) {
+      EXPECT_EQ(preview->data.size(), expected.size);
+    }
+    if (preview->kind == PreviewImage::Kind::Bmp) expect_whole_bitmap(preview->data);
+    if (preview->kind == PreviewImage::Kind::Png) expect_whole_png(preview->data);
+  }
+  const DwgReadOutput example = read_strict(root / "dwg" / "versions" / "example_2000.dwg");
+  ASSERT_TRUE(example.document.preview.has_value());
+  EXPECT_EQ(u32_at(example.document.preview->data, 4), 184u);
+  EXPECT_EQ(u32_at(example.document.preview->data, 8), 126u);
+  EXPECT_EQ(example.document.preview->data[14], 8);
+}
+
+// R2004 and later drawings carry "AcDb:SummaryInfo"; the fixtures fill in only the name of the
+// user who saved them last. R13-R2000 drawings have no such section.
+TEST(DwgReaderFixtures, SummaryInfo) {
+  REQUIRE_FIXTURES(root);
+  std::size_t compared = 0;
+  for (const auto& path : all_fixtures()) {
+    SCOPED_TRACE(path.string());
+    const DwgReadOutput out = read_strict(path);
+    const SummaryInfo& info = out.document.summary_info;
+    for (const std::string* text : {&info.title, &info.subject, &info.author, &info.keywords, &info.comments,
+                                    &info.revision_number, &info.hyperlink_base}) {
+      EXPECT_EQ(*text, "");
+    }
+    EXPECT_TRUE(info.custom_properties.empty());
+    if (out.document.version < DwgVersion::AC1018) {
+      EXPECT_EQ(info.last_saved_by, "");
+      continue;
+    }
+    EXPECT_NE(info.last_saved_by, "");
+    // The one-entity drawings other than Leader were exported to DXF after a later save.
+    const bool same_save = path.parent_path().filename() == "versions" || path.stem() == "Leader";
+    const auto dxf_path = testing_support::dxf_beside(path);
+    if (!same_save || !dxf_path) continue;
+    const auto dxf = DxfDocument::read_file(*dxf_path);
+    ASSERT_TRUE(dxf.has_value());
+    const DxfGroup* saved_by = dxf->header_variable("$LASTSAVEDBY");
+    ASSERT_NE(saved_by, nullptr);
+    EXPECT_EQ(info.last_saved_by, saved_by->text(1).value_or("?"));
+    ++compared;
+  }
+  // versions/example_2004..2018, sample_2018 and Leader 2004 to 2018.
+  EXPECT_EQ(compared, 11u);
 }
 
 }  // namespace

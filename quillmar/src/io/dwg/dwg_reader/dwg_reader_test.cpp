@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "built_drawing.hpp"
 #include "fixtures.hpp"
 
 namespace quillmar {
@@ -219,6 +221,59 @@ TEST(DwgReaderDamage, ByteFlippedCopies) {
   }
   // Damage inside the sections is reported and reading goes on.
   EXPECT_GT(read_with_diagnostics, 0u);
+}
+
+// ---- Preview ----
+
+void put_u32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// What a read gives besides the preview.
+std::string everything_but_the_preview(const DwgReadOutput& out) {
+  std::ostringstream text;
+  const ReadSummary& s = out.summary;
+  text << s.version_name << ' ' << s.sections_extracted << ' ' << s.object_map_entries << ' ' << s.records_read << ' '
+       << s.records_failed << ' ' << s.entity_count << ' ' << s.object_count << ' ' << s.table_entry_count << ' '
+       << s.error_count << ' ' << s.objects_decoded << '\n';
+  for (const Diagnostic& d : s.diagnostics) text << d.code << ": " << d.message << '\n';
+  for (const Notification& n : out.document.notifications.notifications()) text << n.text << '\n';
+  const SummaryInfo& info = out.document.summary_info;
+  text << info.last_saved_by << ' ' << info.title << ' ' << info.custom_properties.size() << '\n';
+  return text.str() + testing_support::fingerprint(out.document);
+}
+
+TEST(DwgReader, AnUnusablePreviewIsLeftOutSilently) {
+  REQUIRE_FIXTURES(root);
+  for (const char* file : {"versions/sample_2000.dwg", "entities/2007/Point.dwg", "versions/sample_2018.dwg"}) {
+    SCOPED_TRACE(file);
+    const Bytes full = fixture(root, file);
+    ASSERT_GE(full.size(), 0x11u);
+    const auto address = static_cast<std::size_t>(full[0x0D] | full[0x0E] << 8 | full[0x0F] << 16 | full[0x10] << 24);
+    ASSERT_LT(address + 20, full.size());
+    auto whole = read(full, false);
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_TRUE(whole->document.preview.has_value());
+    const std::string expected = everything_but_the_preview(*whole);
+
+    const std::pair<const char*, std::function<void(Bytes&)>> patches[] = {
+        {"address 0", [](Bytes& b) { put_u32(b, 0x0D, 0); }},
+        {"a negative address", [&](Bytes& b) { put_u32(b, 0x0D, static_cast<std::uint32_t>(-static_cast<std::int32_t>(address))); }},
+        {"size 0", [&](Bytes& b) { put_u32(b, address + 16, 0); }},
+        {"size 67,108,864", [&](Bytes& b) { put_u32(b, address + 16, 67108864); }},
+        {"size past the end of the file",
+         [&](Bytes& b) { put_u32(b, address + 16, static_cast<std::uint32_t>(b.size() - address - 36 + 1)); }},
+    };
+    for (const auto& [what, patch] : patches) {
+      SCOPED_TRACE(what);
+      Bytes copy = full;
+      patch(copy);
+      auto out = read(std::move(copy), false);
+      ASSERT_TRUE(out.has_value());
+      EXPECT_FALSE(out->document.preview.has_value());
+      EXPECT_EQ(everything_but_the_preview(*out), expected);
+    }
+  }
 }
 
 }  // namespace
