@@ -267,9 +267,10 @@ bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& out) {
 // ---------------------------------------------------------------------------------------------
 // The two functions.
 
-PyObject* run_guarded(std::span<const std::uint8_t> data, bool polygonize_closed, std::optional<double> tolerance) {
+PyObject* run_guarded(std::span<const std::uint8_t> data, bool polygonize_closed, std::optional<double> tolerance,
+                      std::vector<std::uint8_t>* owned_input = nullptr) {
   try {
-    return tolvane::run_conversion_to_dict(data, polygonize_closed, tolerance);
+    return tolvane::run_conversion_to_dict(data, polygonize_closed, tolerance, owned_input);
   } catch (const std::exception& e) {
     raise_panic(e.what());
   } catch (...) {
@@ -324,7 +325,7 @@ PyObject* convert_file(PyObject* /*module*/, PyObject* const* args, Py_ssize_t n
 
   std::vector<std::uint8_t> bytes;
   if (!read_whole_file(path, bytes)) return nullptr;
-  return run_guarded(bytes, *polygonize, tolerance);
+  return run_guarded(bytes, *polygonize, tolerance, &bytes);
 }
 
 constexpr const char kConvertDoc[] =

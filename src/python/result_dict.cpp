@@ -1,5 +1,7 @@
 #include "result_dict.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -197,8 +199,12 @@ PyObject* result_to_dict(EmbedResult& r) {
 }  // namespace
 
 PyObject* run_conversion_to_dict(std::span<const std::uint8_t> data, bool polygonize_closed,
-                                 std::optional<double> curve_tolerance) {
+                                 std::optional<double> curve_tolerance, std::vector<std::uint8_t>* owned_input) {
   auto result = convert_dwg_bytes(data, polygonize_closed, curve_tolerance);
+  // The drawing is gone, and so is the input when the call owns it: hand their memory back
+  // before the str takes the text's place.
+  if (owned_input != nullptr) std::vector<std::uint8_t>().swap(*owned_input);
+  ::malloc_trim(0);
   if (!result) {
     const std::string message = result.error().chain();
     PyErr_SetString(PyExc_ValueError, message.c_str());

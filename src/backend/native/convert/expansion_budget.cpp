@@ -34,10 +34,18 @@ std::uint64_t BlockExpansionCounter::add(std::uint64_t a, std::uint64_t b) const
   return b > limit_ - std::min(a, limit_) ? limit_ : a + b;
 }
 
-std::uint64_t BlockExpansionCounter::count(const Entity& entity) {
+std::uint64_t BlockExpansionCounter::count(const Entity& entity, unsigned depth,
+                                           const std::vector<std::string>& block_path) {
   work_ = 0;
-  Path path;
-  return std::min(of_entity(entity, 0, path).entries, limit_);
+  Path path{{block_path.begin(), block_path.end()}};
+  return std::min(of_entity(entity, depth, path).entries, limit_);
+}
+
+std::uint64_t BlockExpansionCounter::count_content(const BlockRecord& block, std::string_view name, unsigned depth,
+                                                   const std::vector<std::string>& block_path) {
+  work_ = 0;
+  Path path{{block_path.begin(), block_path.end()}};
+  return std::min(of_block(block, name, depth, path).entries, limit_);
 }
 
 // The same tests, in the same order, as the walker makes before it expands a reference.

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "document/document.hpp"
 
@@ -26,7 +29,12 @@ class BlockExpansionCounter {
   BlockExpansionCounter(const quillmar::Document& document, std::uint64_t limit)
       : document_(document), limit_(limit) {}
 
-  std::uint64_t count(const quillmar::Entity& entity);
+  // For an entity at `depth` inside the blocks of `block_path` (the top level by default).
+  std::uint64_t count(const quillmar::Entity& entity, unsigned depth = 0,
+                      const std::vector<std::string>& block_path = {});
+  // For one walk of a block's entries, the block expanded by a reference named `name` at `depth`.
+  std::uint64_t count_content(const quillmar::BlockRecord& block, std::string_view name, unsigned depth,
+                              const std::vector<std::string>& block_path);
 
  private:
   struct Count {

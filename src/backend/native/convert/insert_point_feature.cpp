@@ -20,12 +20,13 @@ void emit_insert_point_feature(const quillmar::Document& document, const quillma
   warn_z_dropped(warnings, std::fabs(p.z));
 
   std::vector<PropertyEntry> properties;
-  properties.push_back({"block_name", insert.block_name});
-  properties.push_back({"rotation_deg", JsonValue(insert.rotation * kDegreesPerRadian)});
+  properties.reserve(8);
+  properties.emplace_back("block_name", JsonValue(insert.block_name));
+  properties.emplace_back("rotation_deg", JsonValue(insert.rotation * kDegreesPerRadian));
   if (!attributes.empty()) {
     JsonObject values;
     for (const auto& [tag, value] : attributes) values.emplace(tag, JsonValue(value));
-    properties.push_back({"attributes", std::move(values)});
+    properties.emplace_back("attributes", JsonValue(std::move(values)));
   }
   build_style_properties(properties, document, insert.get_common(),
                          resolve_effective_layer(insert.get_common().layer, context), context);

@@ -5,8 +5,10 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <tuple>
 
 #include "conversion_support.hpp"
+#include "conversion_plan.hpp"
 #include "expansion_budget.hpp"
 #include "features.hpp"
 #include "geojson.hpp"
@@ -32,17 +34,9 @@ const quillmar::BlockRecord* find_model_space(const quillmar::Document& document
   return nullptr;
 }
 
-// One owned handle of model space as the walk meets it.
-struct ModelSpaceEntry {
-  const quillmar::Entity* entity;  // null when the handle names no entity
-  quillmar::Handle handle;
-  std::uint64_t position;         // model-space entities walked before it
-  std::uint64_t expanded_before;  // block entries the walk expands before it, at most the budget
-};
-
-// A run of model-space entries converted on one thread.
+// A run of work items converted on one thread, with everything it produces.
 struct Part {
-  std::size_t begin = 0, end = 0;
+  std::size_t first = 0, last = 0;
   FeatureSink sink;
   ConversionTally tally;
   std::uint64_t features_read_back = 0;
@@ -63,57 +57,14 @@ std::uint64_t count_features(FeatureSink& sink) {
   return read ? count : sink.feature_count();
 }
 
-void convert_part(const quillmar::Document& document, const std::vector<ModelSpaceEntry>& entries,
-                  const ConvertOptions& options, std::uint64_t expansion_limit, Part& part) {
-  part.tally.expansion_limit = expansion_limit;
-  part.tally.expanded_entities = entries[part.begin].expanded_before;
-  const InsertContext top = model_space_context();
-  for (std::size_t i = part.begin; i < part.end; ++i) {
-    const ModelSpaceEntry& entry = entries[i];
-    ++part.tally.model_space_entities;
-    if (entry.entity == nullptr) {
-      part.tally.failed.record("UNRESOLVED", "entity handle does not resolve to an entity",
-                               quillmar::format_hex(entry.handle));
-      continue;
-    }
-    walk_entity(document, *entry.entity, entry.position, options, part.tally, part.sink, top, 0);
-  }
+void convert_part(const quillmar::Document& document, const ConversionPlan& plan, const ConvertOptions& options,
+                  Part& part) {
+  part.tally.expansion_limit = plan.expansion_limit();
+  for (std::size_t i = part.first; i < part.last; ++i) walk_item(document, plan.items()[i], options, part.tally, part.sink);
   part.sink.finish();
   part.features_read_back = count_features(part.sink);
   const std::string_view text = part.sink.features_text();
   part.text_summary = part.sink.text().is_ascii() ? Utf8Summary{true, text.size(), 0x7F} : summarize_utf8(text);
-}
-
-// The model-space entries with their positions and their share of the expansion budget, cut
-// into parts of about `part_weight` entries and expanded block entries each.
-std::vector<Part> plan_parts(const quillmar::Document& document, const quillmar::BlockRecord& model_space,
-                             std::uint64_t expansion_limit, std::uint64_t part_weight,
-                             std::vector<ModelSpaceEntry>& entries) {
-  BlockExpansionCounter counter(document, expansion_limit);
-  std::vector<Part> parts;
-  std::uint64_t position = 0;
-  std::uint64_t expanded = 0;
-  std::uint64_t weight = 0;
-  for (const quillmar::Handle handle : model_space.entities) {
-    const quillmar::Entity* entity = document.find_entity(handle);
-    if (entity != nullptr && (entity->kind() == EntityKind::Block || entity->kind() == EntityKind::EndBlk)) continue;
-    if (parts.empty() || weight >= part_weight) {
-      parts.emplace_back().begin = entries.size();
-      weight = 0;
-    }
-    entries.push_back({entity, handle, position, expanded});
-    ++weight;
-    if (entity == nullptr) continue;
-    ++position;
-    // Once the budget is spent every later expansion fails at once: nothing more to count.
-    if (expanded < expansion_limit) {
-      const std::uint64_t below = std::min(counter.count(*entity), expansion_limit - expanded);
-      expanded += below;
-      weight += below;
-    }
-  }
-  for (std::size_t i = 0; i < parts.size(); ++i) parts[i].end = i + 1 < parts.size() ? parts[i + 1].begin : entries.size();
-  return parts;
 }
 
 // One read through the reader; an exception escaping it becomes an error like any other.
@@ -147,14 +98,13 @@ DwgResult<EmbedResult> convert_document(const quillmar::Document& document, std:
   const quillmar::PerfInstant start = quillmar::perf_now();
 
   const std::uint64_t expansion_limit = layout.expansion_limit.value_or(block_expansion_budget(document));
-  std::vector<ModelSpaceEntry> entries;
-  entries.reserve(model_space->entities.size());
-  std::vector<Part> parts =
-      plan_parts(document, *model_space, expansion_limit, std::max<std::uint64_t>(layout.part_weight, 1), entries);
+  const ConversionPlan plan(document, *model_space, expansion_limit, layout.part_weight);
+  std::vector<Part> parts(plan.parts().size());
+  for (std::size_t i = 0; i < parts.size(); ++i) std::tie(parts[i].first, parts[i].last) = plan.parts()[i];
   const quillmar::PerfInstant planned = quillmar::perf_now();
 
   auto convert_parts = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) convert_part(document, entries, options, expansion_limit, parts[i]);
+    for (std::size_t i = begin; i < end; ++i) convert_part(document, plan, options, parts[i]);
   };
   if (auto failure = quillmar::parallel::for_each_range(parts.size(), 1, convert_parts)) {
     // Only memory running out stops a part: the walk books every other problem.
@@ -168,6 +118,7 @@ DwgResult<EmbedResult> convert_document(const quillmar::Document& document, std:
   // The text: the head, each part's features, the tail with the foreign member. A part's text is
   // its own JSON array; its brackets give way to the collection's bracket and separators.
   ConversionTally tally;
+  tally.model_space_entities = plan.model_space_entities();
   RunningBBox bbox;
   result.geojson.append(R"({"type":"FeatureCollection","features":[)");
   bool first = true;

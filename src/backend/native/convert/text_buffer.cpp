@@ -28,7 +28,8 @@ void TextBuffer::grow(std::size_t more) {
   // Doubling keeps appends amortised constant; moving the pages makes each step cheap too.
   const std::size_t wanted = std::max({size_ + more, capacity_ * 2, std::size_t{16} * 1024});
   const std::size_t capacity = round_to_pages(wanted);
-  void* p = capacity_ == 0 ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+  void* p = capacity_ == 0 ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
                            : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) throw std::bad_alloc();
   data_ = static_cast<char*>(p);

@@ -1,8 +1,9 @@
 #pragma once
 // A growable text buffer in its own pages of memory. Growing moves page mappings instead of
-// copying bytes, only the pages written count towards the process's memory, and releasing the
-// buffer hands its pages back at once: a large GeoJSON text can be copied out piece by piece
-// and each piece dropped as soon as it is copied, so the text is never held twice.
+// copying bytes, only the pages written count towards the process's memory (a generous
+// capacity costs address space, not memory), and releasing the buffer hands its pages back at
+// once: a large GeoJSON text can be copied out piece by piece and each piece dropped as soon as
+// it is copied, so the text is never held twice.
 
 #include <cstddef>
 #include <cstring>

@@ -91,99 +91,21 @@ bool expansion_budget_left(ConversionTally& tally, std::string_view entity_type,
   return false;
 }
 
-// Walks the entities of an expanded block under the child context.
-void walk_block_content(const Document& document, const BlockRecord& block, const ConvertOptions& options,
-                        ConversionTally& tally, FeatureSink& sink, const InsertContext& child, unsigned depth,
-                        bool attdefs_are_templates) {
-  for (std::size_t i = 0; i < block.entities.size(); ++i) {
-    const quillmar::Handle handle = block.entities[i];
-    ++tally.expanded_entities;
-    const Entity* entity = document.find_entity(handle);
-    if (entity == nullptr) {
-      tally.failed.record(kUnresolvedType, kUnresolvedReason, child.id_prefix + quillmar::format_hex(handle));
-      continue;
-    }
-    const EntityKind kind = entity->kind();
-    if (kind == EntityKind::Block || kind == EntityKind::EndBlk) continue;
-    if (kind == EntityKind::AttDef && attdefs_are_templates) {
-      tally.skipped.record("ATTDEF", "attribute definition template; values are read from the INSERT",
-                           child.id_prefix + quillmar::format_hex(entity->get_common().handle));
-      continue;
-    }
-    walk_entity(document, *entity, i, options, tally, sink, child, depth + 1);
-  }
+void walk_dimension(const Document& document, const Entity& dimension, const std::string& id,
+                    std::uint64_t position, const ConvertOptions& options, ConversionTally& tally,
+                    FeatureSink& sink, const InsertContext& context, unsigned depth) {
+  std::optional<BlockExpansion> expansion = open_expansion(document, dimension, id, position, tally, context, depth);
+  if (!expansion) return;
+  walk_cells(document, *expansion, 0, 1, options, tally, sink, context, depth);
 }
 
-void walk_dimension(const Document& document, const quillmar::Dimension& dimension, const std::string& id,
-                    const ConvertOptions& options, ConversionTally& tally, FeatureSink& sink,
-                    const InsertContext& context, unsigned depth) {
-  const std::string entity_type(dimension.get_type_name());
-  const quillmar::DimensionBase& base = dimension.base();
-  if (!is_usable_normal(base.normal)) return tally.failed.record(entity_type, kBadExtrusionNormal, id);
-  if (!is_finite(base.insertion_point)) return tally.failed.record(entity_type, kNonFiniteCoordinates, id);
-  const BlockRecord* block = document.block_records.get(base.block_name);
-  if (block == nullptr) {
-    return tally.skipped.record(
-        entity_type,
-        quillmar::format("dimension block {} is not in the drawing; the dimension picture lives only there",
-                         base.block_name),
-        id);
-  }
-  if (!may_expand(tally, entity_type, base.block_name, id, context, depth)) return;
-  if (!expansion_budget_left(tally, entity_type, id)) return;
-
-  InsertContext child = child_context(document, dimension, context, base.block_name);
-  child.id_prefix = id + "/";
-  // p -> parent(A·(p - B + P))
-  const Mat3 ma = multiply(context.transform.linear, to_mat3(quillmar::compute_ocs_basis(base.normal)));
-  child.transform.linear = ma;
-  child.transform.translation = context.transform.translation + times(ma, base.insertion_point - block->base_point);
-  walk_block_content(document, *block, options, tally, sink, child, depth, false);
-}
-
-void walk_insert(const Document& document, const quillmar::Insert& insert, const std::string& id,
-                 std::uint64_t position, const ConvertOptions& options, ConversionTally& tally, FeatureSink& sink,
+void walk_insert(const Document& document, const Entity& insert, const std::string& id, std::uint64_t position,
+                 const ConvertOptions& options, ConversionTally& tally, FeatureSink& sink,
                  const InsertContext& context, unsigned depth) {
-  const std::string entity_type = "INSERT";
-  if (!is_usable_normal(insert.normal)) return tally.failed.record(entity_type, kBadExtrusionNormal, id);
-
-  AttributeMap attributes;
-  for (const quillmar::Attrib& a : insert.attributes) attributes.insert_or_assign(a.tag, a.value);
-
-  const BlockRecord* block = document.block_records.get(insert.block_name);
-  if (block == nullptr) {
-    return tally.failed.record(entity_type, quillmar::format("references missing block definition {}", insert.block_name),
-                               id);
-  }
-  if (!may_expand(tally, entity_type, insert.block_name, id, context, depth)) return;
-
-  InsertContext child = child_context(document, insert, context, insert.block_name);
-  const double sx = insert.scale.x, sy = insert.scale.y, sz = insert.scale.z;
-  child.insert_scale = context.insert_scale * std::fmax(std::fmax(std::fabs(sx), std::fabs(sy)), std::fabs(sz));
-
-  // p -> parent(A·(I + R·(S·(p - B) + d))): linear M·A·R·S, translation t + M·A·(I + R·d - R·S·B).
-  const Mat3 ma = multiply(context.transform.linear, to_mat3(quillmar::compute_ocs_basis(insert.normal)));
-  const double c = std::cos(insert.rotation), s = std::sin(insert.rotation);
-  const Mat3 r{c, -s, 0, s, c, 0, 0, 0, 1};
-  const Mat3 rs = multiply(r, Mat3{sx, 0, 0, 0, sy, 0, 0, 0, sz});
-  child.transform.linear = multiply(ma, rs);
-  const Vector3D base_offset = insert.insertion_point - times(rs, block->base_point);
-
-  const bool grid = insert.column_count >= 2 || insert.row_count >= 2;
-  unsigned columns = insert.column_count < 2 ? 1 : insert.column_count;
-  unsigned rows = insert.row_count < 2 ? 1 : insert.row_count;
-  // Every cell of an empty block does nothing: one cell stands for the whole grid.
-  if (block->entities.empty()) rows = columns = 1;
-  for (unsigned row = 0; row < rows; ++row) {
-    for (unsigned col = 0; col < columns; ++col) {
-      if (!expansion_budget_left(tally, entity_type, id)) return;
-      const Vector3D cell{col * insert.column_spacing, row * insert.row_spacing, 0.0};
-      child.id_prefix = grid ? quillmar::format("{}[{},{}]/", id, row, col) : id + "/";
-      child.transform.translation = context.transform.translation + times(ma, base_offset + times(r, cell));
-      walk_block_content(document, *block, options, tally, sink, child, depth, true);
-    }
-  }
-  if (!attributes.empty()) emit_insert_point_feature(document, insert, position, attributes, tally, sink, context);
+  std::optional<BlockExpansion> expansion = open_expansion(document, insert, id, position, tally, context, depth);
+  if (!expansion) return;
+  if (!walk_cells(document, *expansion, 0, expansion->cell_count(), options, tally, sink, context, depth)) return;
+  close_expansion(document, *expansion, tally, sink, context);
 }
 
 void convert_other(const Document& document, const Entity& entity, const std::string& id,
@@ -224,15 +146,149 @@ std::string feature_id(const InsertContext& context, quillmar::Handle handle, st
   return quillmar::format("{}model-{}", context.id_prefix, position);
 }
 
+std::optional<BlockExpansion> open_expansion(const Document& document, const Entity& reference, const std::string& id,
+                                             std::uint64_t position, ConversionTally& tally,
+                                             const InsertContext& context, unsigned depth) {
+  BlockExpansion out;
+  out.reference = &reference;
+  out.id = id;
+  out.position = position;
+  if (const auto* dimension = reference.get_if<quillmar::Dimension>()) {
+    const std::string entity_type(dimension->get_type_name());
+    const quillmar::DimensionBase& base = dimension->base();
+    if (!is_usable_normal(base.normal)) return tally.failed.record(entity_type, kBadExtrusionNormal, id), std::nullopt;
+    if (!is_finite(base.insertion_point)) {
+      return tally.failed.record(entity_type, kNonFiniteCoordinates, id), std::nullopt;
+    }
+    const BlockRecord* block = document.block_records.get(base.block_name);
+    if (block == nullptr) {
+      tally.skipped.record(
+          entity_type,
+          quillmar::format("dimension block {} is not in the drawing; the dimension picture lives only there",
+                           base.block_name),
+          id);
+      return std::nullopt;
+    }
+    if (!may_expand(tally, entity_type, base.block_name, id, context, depth)) return std::nullopt;
+    out.entity_type = entity_type;
+    out.block = block;
+    out.child = child_context(document, *dimension, context, base.block_name);
+    // p -> parent(A·(p - B + P))
+    out.linear = multiply(context.transform.linear, to_mat3(quillmar::compute_ocs_basis(base.normal)));
+    out.child.transform.linear = out.linear;
+    out.base_offset = base.insertion_point - block->base_point;
+    return out;
+  }
+
+  const auto& insert = *reference.get_if<quillmar::Insert>();
+  out.entity_type = "INSERT";
+  if (!is_usable_normal(insert.normal)) return tally.failed.record(out.entity_type, kBadExtrusionNormal, id), std::nullopt;
+  for (const quillmar::Attrib& a : insert.attributes) out.attributes.insert_or_assign(a.tag, a.value);
+  const BlockRecord* block = document.block_records.get(insert.block_name);
+  if (block == nullptr) {
+    tally.failed.record(out.entity_type, quillmar::format("references missing block definition {}", insert.block_name),
+                        id);
+    return std::nullopt;
+  }
+  if (!may_expand(tally, out.entity_type, insert.block_name, id, context, depth)) return std::nullopt;
+  out.block = block;
+  out.grid_cells = true;
+  out.attdefs_are_templates = true;
+  out.child = child_context(document, insert, context, insert.block_name);
+  const double sx = insert.scale.x, sy = insert.scale.y, sz = insert.scale.z;
+  out.child.insert_scale = context.insert_scale * std::fmax(std::fmax(std::fabs(sx), std::fabs(sy)), std::fabs(sz));
+
+  // p -> parent(A·(I + R·(S·(p - B) + d))): linear M·A·R·S, translation t + M·A·(I + R·d - R·S·B).
+  out.linear = multiply(context.transform.linear, to_mat3(quillmar::compute_ocs_basis(insert.normal)));
+  const double c = std::cos(insert.rotation), s = std::sin(insert.rotation);
+  out.rotation = Mat3{c, -s, 0, s, c, 0, 0, 0, 1};
+  const Mat3 rs = multiply(out.rotation, Mat3{sx, 0, 0, 0, sy, 0, 0, 0, sz});
+  out.child.transform.linear = multiply(out.linear, rs);
+  out.base_offset = insert.insertion_point - times(rs, block->base_point);
+  out.column_spacing = insert.column_spacing;
+  out.row_spacing = insert.row_spacing;
+
+  out.grid = insert.column_count >= 2 || insert.row_count >= 2;
+  out.columns = insert.column_count < 2 ? 1 : insert.column_count;
+  out.rows = insert.row_count < 2 ? 1 : insert.row_count;
+  // Every cell of an empty block does nothing: one cell stands for the whole grid.
+  if (block->entities.empty()) out.rows = out.columns = 1;
+  return out;
+}
+
+void enter_cell(BlockExpansion& expansion, std::uint64_t cell, const InsertContext& context) {
+  InsertContext& child = expansion.child;
+  if (!expansion.grid_cells) {  // a dimension's one picture
+    child.id_prefix = expansion.id + "/";
+    child.transform.translation = context.transform.translation + times(expansion.linear, expansion.base_offset);
+    return;
+  }
+  const std::uint64_t row = cell / expansion.columns, col = cell % expansion.columns;
+  const Vector3D offset{col * expansion.column_spacing, row * expansion.row_spacing, 0.0};
+  child.id_prefix = expansion.grid ? quillmar::format("{}[{},{}]/", expansion.id, row, col) : expansion.id + "/";
+  child.transform.translation =
+      context.transform.translation + times(expansion.linear, expansion.base_offset + times(expansion.rotation, offset));
+}
+
+bool cell_budget_left(ConversionTally& tally, const BlockExpansion& expansion) {
+  return expansion_budget_left(tally, expansion.entity_type, expansion.id);
+}
+
+void walk_block_entries(const Document& document, const BlockExpansion& expansion, std::size_t begin,
+                        std::size_t end, const ConvertOptions& options, ConversionTally& tally, FeatureSink& sink,
+                        unsigned depth) {
+  const InsertContext& child = expansion.child;
+  const std::vector<quillmar::Handle>& entries = expansion.block->entities;
+  for (std::size_t i = begin; i < end && i < entries.size(); ++i) {
+    const quillmar::Handle handle = entries[i];
+    ++tally.expanded_entities;
+    const Entity* entity = document.find_entity(handle);
+    if (entity == nullptr) {
+      tally.failed.record(kUnresolvedType, kUnresolvedReason, child.id_prefix + quillmar::format_hex(handle));
+      continue;
+    }
+    const EntityKind kind = entity->kind();
+    if (kind == EntityKind::Block || kind == EntityKind::EndBlk) continue;
+    if (kind == EntityKind::AttDef && expansion.attdefs_are_templates) {
+      tally.skipped.record("ATTDEF", "attribute definition template; values are read from the INSERT",
+                           child.id_prefix + quillmar::format_hex(entity->get_common().handle));
+      continue;
+    }
+    walk_entity(document, *entity, i, options, tally, sink, child, depth + 1);
+  }
+}
+
+bool walk_cells(const Document& document, BlockExpansion& expansion, std::uint64_t begin, std::uint64_t end,
+                const ConvertOptions& options, ConversionTally& tally, FeatureSink& sink,
+                const InsertContext& context, unsigned depth) {
+  for (std::uint64_t cell = begin; cell < end; ++cell) {
+    if (!cell_budget_left(tally, expansion)) return false;
+    enter_cell(expansion, cell, context);
+    walk_block_entries(document, expansion, 0, expansion.block->entities.size(), options, tally, sink, depth);
+  }
+  return true;
+}
+
+void close_expansion(const Document& document, const BlockExpansion& expansion, ConversionTally& tally,
+                     FeatureSink& sink, const InsertContext& context) {
+  if (expansion.attributes.empty()) return;
+  emit_insert_point_feature(document, *expansion.reference->get_if<quillmar::Insert>(), expansion.position,
+                            expansion.attributes, tally, sink, context);
+}
+
+bool is_block_reference(const Entity& entity) {
+  return entity.get_if<quillmar::Dimension>() != nullptr || entity.get_if<quillmar::Insert>() != nullptr;
+}
+
 void walk_entity(const Document& document, const Entity& entity, std::uint64_t position,
                  const ConvertOptions& options, ConversionTally& tally, FeatureSink& sink,
                  const InsertContext& context, unsigned depth) {
   const std::string id = feature_id(context, entity.get_common().handle, position);
-  if (const auto* dimension = entity.get_if<quillmar::Dimension>()) {
-    return walk_dimension(document, *dimension, id, options, tally, sink, context, depth);
+  if (entity.get_if<quillmar::Dimension>() != nullptr) {
+    return walk_dimension(document, entity, id, position, options, tally, sink, context, depth);
   }
-  if (const auto* insert = entity.get_if<quillmar::Insert>()) {
-    return walk_insert(document, *insert, id, position, options, tally, sink, context, depth);
+  if (entity.get_if<quillmar::Insert>() != nullptr) {
+    return walk_insert(document, entity, id, position, options, tally, sink, context, depth);
   }
   convert_other(document, entity, id, options, tally, sink, context);
 }
