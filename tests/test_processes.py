@@ -3,6 +3,7 @@ forked child after the parent converted, and no crash or hang on damaged drawing
 a child process, so that a crash shows as a failure instead of ending the test run)."""
 
 import hashlib
+import json
 import multiprocessing
 import os
 import subprocess
@@ -127,3 +128,35 @@ def test_damaged_drawings_give_a_result_or_value_error(reader, subdir):
     last_case = done.stderr.strip().splitlines()[-1:] if done.stderr else []
     assert done.returncode == 0, f"exit {done.returncode} at {last_case}:\n{done.stderr[-2000:]}"
     assert done.stdout.strip() == f"converted or refused {10 * len(paths)}"
+
+
+def shifted_bits(data):
+    return "".join(f"{byte:08b}" for byte in data)
+
+
+def with_text_replaced(data, old, new):
+    """The drawing with the bytes of `old` replaced by those of `new` wherever `old` starts in its
+    bit stream (texts of R2000 records need not start on a byte)."""
+    bits = shifted_bits(data)
+    at = bits.find(shifted_bits(old))
+    assert at >= 0 and len(new) == len(old)
+    bits = bits[:at] + shifted_bits(new) + bits[at + 8 * len(new):]
+    return bytes(int(bits[k:k + 8], 2) for k in range(0, len(bits), 8))
+
+
+def test_text_beyond_ascii_reaches_the_str_alike_everywhere(reader, tmp_path):
+    # Windows-1252 bytes in an R2000 MTEXT: é ü ß and €, which takes two bytes per character in
+    # the str, then ÿ.
+    original = (reader / "dwg" / "entities" / "2000" / "Text.dwg").read_bytes()
+    path = tmp_path / "text.dwg"
+    path.write_bytes(with_text_replaced(original, b"multiline", b"\xe9\xfc\xdf\x80tili\xff"))
+    result = tolvane.convert_file(path)
+    assert not result["geojson"].isascii()
+    texts = [f["properties"]["text"] for f in json.loads(result["geojson"])["features"]]
+    assert texts == ["This a \u00e9\u00fc\u00df\u20actili\u00ff text to check if libredwg is able to read this in "
+                     "the current file format version"]
+    assert result["feature_count"] == 1
+
+    in_parent = digest([path])
+    assert run_forked([path], {sorted(os.sched_getaffinity(0))[0]})[0] == in_parent
+    assert run_forked([path])[0] == in_parent
