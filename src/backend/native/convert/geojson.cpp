@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include "shortest_double.hpp"
 
 namespace tolvane {
 
@@ -27,6 +30,35 @@ bool operator==(const Position& a, const Position& b) {
   return true;
 }
 
+namespace {
+
+int decimal_length(std::uint64_t v) {
+  int n = 1;
+  for (std::uint64_t bound = 10; n < 20 && v >= bound; bound *= 10) ++n;
+  return n;
+}
+
+// Writes the decimal digits of v backwards from `end`, two at a time.
+void write_digits(std::uint64_t v, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (v >= 100) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+}
+
+}  // namespace
+
 void write_json_float(double value, TextBuffer& out) {
   if (!std::isfinite(value)) {
     out += "null";
@@ -36,33 +68,22 @@ void write_json_float(double value, TextBuffer& out) {
     out += std::signbit(value) ? "-0.0" : "0.0";
     return;
   }
-  // Shortest round-trip digits in scientific form, e.g. "-1.25e+01", then laid out again. Runs
-  // for every coordinate, so it works on the stack and appends once.
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  const char* p = buf;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  char digits[32];
-  std::size_t n = 0;
-  for (; p < res.ptr && *p != 'e'; ++p) {
-    if (*p != '.') digits[n++] = *p;
-  }
-  int exponent = 0;
-  bool negative_exponent = false;
-  if (p < res.ptr) ++p;  // 'e'
-  if (p < res.ptr && (*p == '-' || *p == '+')) negative_exponent = *p++ == '-';
-  for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
-  if (negative_exponent) exponent = -exponent;
+  // Runs for every coordinate: the shortest digits straight into their layout, on the stack.
+  const ShortestDecimal decimal = shortest_decimal(std::fabs(value));
+  char digits[20];
+  int n = decimal_length(decimal.digits);
+  write_digits(decimal.digits, digits + n);
+  // E: the power of ten of the first digit. Zeros at the end say nothing more.
+  const int exponent = decimal.exponent + n - 1;
   while (n > 1 && digits[n - 1] == '0') --n;
 
   // At most 17 digits, 15 padding zeros or 5 leading ones, a sign, a point and an exponent.
   char text[48];
   char* t = text;
-  if (negative) *t++ = '-';
+  if (value < 0) *t++ = '-';
   if (exponent >= -5 && exponent <= 15) {
     if (exponent >= 0) {
-      const std::size_t int_digits = static_cast<std::size_t>(exponent) + 1;
+      const int int_digits = exponent + 1;
       if (n <= int_digits) {
         t = std::copy(digits, digits + n, t);
         t = std::fill_n(t, int_digits - n, '0');
@@ -76,7 +97,7 @@ void write_json_float(double value, TextBuffer& out) {
     } else {
       *t++ = '0';
       *t++ = '.';
-      t = std::fill_n(t, static_cast<std::size_t>(-exponent - 1), '0');
+      t = std::fill_n(t, -exponent - 1, '0');
       t = std::copy(digits, digits + n, t);
     }
   } else {
@@ -86,8 +107,8 @@ void write_json_float(double value, TextBuffer& out) {
       t = std::copy(digits + 1, digits + n, t);
     }
     *t++ = 'e';
-    *t++ = negative_exponent ? '-' : '+';
-    t = std::to_chars(t, text + sizeof text, negative_exponent ? -exponent : exponent).ptr;
+    *t++ = exponent < 0 ? '-' : '+';
+    t = std::to_chars(t, text + sizeof text, exponent < 0 ? -exponent : exponent).ptr;
   }
   out.append(text, static_cast<std::size_t>(t - text));
 }
