@@ -96,7 +96,7 @@ void write_geometry(const FeatureGeometry& geometry, TextBuffer& out) {
 
 void write_handle(quillmar::Handle handle, TextBuffer& out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  char text[18] = {'"', '0', 'x'};
+  char text[20] = {'"', '0', 'x'};  // quote, 0x, up to 16 digits, quote
   int digits = 1;
   while (digits < 16 && (handle >> (4 * digits)) != 0) ++digits;
   for (int i = 0; i < digits; ++i) text[3 + i] = kHex[(handle >> (4 * (digits - 1 - i))) & 0xF];
