@@ -32,16 +32,12 @@ struct ProceduralMapSource {
   MaterialColor second_color;
   std::variant<std::monostate, bool, std::int16_t, double, Color, std::string, std::vector<NamedMapSource>> value;
   bool flag = false;  // read only after a list
-  friend bool operator==(const ProceduralMapSource&, const ProceduralMapSource&);
 };
 
 struct NamedMapSource {
   std::string name;
   ProceduralMapSource source;
-  friend bool operator==(const NamedMapSource&, const NamedMapSource&) = default;
 };
-
-inline bool operator==(const ProceduralMapSource&, const ProceduralMapSource&) = default;
 
 // The 4x4 mapping transform of a map, in the order of the record.
 using MaterialTransform = std::array<double, 16>;

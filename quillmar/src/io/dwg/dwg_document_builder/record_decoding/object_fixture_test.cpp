@@ -253,7 +253,9 @@ TEST(ObjectFixtures, ExtendedRecordsHoldTheEntriesOfTheDxf) {
       EXPECT_GE(compared, 32u);
       EXPECT_LE(compared, 35u);
     }
-    if (p.label == "versions/sample_2018.dwg") EXPECT_EQ(compared, 21u);
+    if (p.label == "versions/sample_2018.dwg") {
+      EXPECT_EQ(compared, 21u);
+    }
   }
   EXPECT_GT(with_bytes, 0u);
 }
@@ -318,7 +320,9 @@ TEST(ObjectFixtures, LayoutsMatchTheDxf) {
       block_records.insert(layout->block_record_handle);
       ++compared;
     }
-    if (p.label.starts_with("versions/example_")) EXPECT_EQ(block_records, (std::set<Handle>{0x1F, 0x50, 0x55}));
+    if (p.label.starts_with("versions/example_")) {
+      EXPECT_EQ(block_records, (std::set<Handle>{0x1F, 0x50, 0x55}));
+    }
     if (p.label == "2000/PolyLine2D.dwg") {
       // Layouts A0 to A4 have the tab orders 7 down to 3.
       std::map<std::string, std::uint32_t> tabs;
@@ -450,7 +454,9 @@ TEST(ObjectFixtures, VisualStylesMatchTheDxf) {
         // The writer of the R2013 and R2018 DXFs states internal flags 3 where the drawing
         // holds 2, and that of example_2018 raises property 2 of "Realistic".
         ASSERT_GE(pairs.size(), 4u);
-        if (version == DwgVersion::AC1024) EXPECT_EQ(pairs[2].integer(), style->internal_flags);
+        if (version == DwgVersion::AC1024) {
+          EXPECT_EQ(pairs[2].integer(), style->internal_flags);
+        }
         EXPECT_EQ(pairs[3].integer(), style->flag ? 1 : 0);
         // From R2013 the DXF repeats the property count (70) before the properties.
         const std::size_t first = version >= DwgVersion::AC1027 ? 5 : 4;

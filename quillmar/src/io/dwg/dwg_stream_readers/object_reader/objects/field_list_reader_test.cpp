@@ -24,7 +24,9 @@ TEST(FieldListReaderTest, CountIsCutAt20000) {
     const FieldList list = read_field_list(s);
     EXPECT_TRUE(list.list_flag);
     ASSERT_EQ(list.field_handles.size(), c.read);
-    if (c.read > 0) EXPECT_EQ(list.field_handles.back(), 0x100 + c.read - 1);
+    if (c.read > 0) {
+      EXPECT_EQ(list.field_handles.back(), 0x100 + c.read - 1);
+    }
   }
 }
 

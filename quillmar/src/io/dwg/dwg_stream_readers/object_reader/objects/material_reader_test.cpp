@@ -110,13 +110,12 @@ TEST(MaterialReaderTest, ProceduralSourceValues) {
   // Type 5 reads its type alone; type 2 with value type 9 reads the value type alone.
   EXPECT_EQ(read_source([](BitWriter& w) { w.bs(5); }).type, 5);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(read_source([](BitWriter& w) { w.bs(2).bs(9); }).value));
-  EXPECT_EQ(read_source([](BitWriter& w) { w.bs(2).bs(1).b(true); }).value, (decltype(colours.value)(true)));
-  EXPECT_EQ(read_source([](BitWriter& w) { w.bs(2).bs(2).bs(12); }).value, (decltype(colours.value)(std::int16_t{12})));
-  EXPECT_EQ(read_source([](BitWriter& w) { w.bs(2).bs(3).bd(0.5); }).value, (decltype(colours.value)(0.5)));
-  EXPECT_EQ(read_source([](BitWriter& w) { w.bs(2).bs(4).cmc(Color::index(5)); }).value,
-            (decltype(colours.value)(Color::index(5))));
-  EXPECT_EQ(read_source([](BitWriter& w) { w.bs(2).bs(5).text("marble"); }).value,
-            (decltype(colours.value)(std::string("marble"))));
+  EXPECT_EQ(std::get<bool>(read_source([](BitWriter& w) { w.bs(2).bs(1).b(true); }).value), true);
+  EXPECT_EQ(std::get<std::int16_t>(read_source([](BitWriter& w) { w.bs(2).bs(2).bs(12); }).value), 12);
+  EXPECT_EQ(std::get<double>(read_source([](BitWriter& w) { w.bs(2).bs(3).bd(0.5); }).value), 0.5);
+  EXPECT_EQ(std::get<Color>(read_source([](BitWriter& w) { w.bs(2).bs(4).cmc(Color::index(5)); }).value),
+            Color::index(5));
+  EXPECT_EQ(std::get<std::string>(read_source([](BitWriter& w) { w.bs(2).bs(5).text("marble"); }).value), "marble");
   const ProceduralMapSource list = read_source([](BitWriter& w) {
     w.bs(2).bs(6).bs(2);
     w.text("grain").bs(2).bs(3).bd(0.25);
@@ -126,7 +125,7 @@ TEST(MaterialReaderTest, ProceduralSourceValues) {
   const auto& children = std::get<std::vector<NamedMapSource>>(list.value);
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[0].name, "grain");
-  EXPECT_EQ(children[0].source.value, (decltype(colours.value)(0.25)));
+  EXPECT_EQ(std::get<double>(children[0].source.value), 0.25);
   EXPECT_EQ(children[1].name, "vein");
   EXPECT_EQ(children[1].source.type, 5);
   EXPECT_TRUE(list.flag);

@@ -65,7 +65,9 @@ TEST(MLineStyleReaderTest, ElementsNameTheirLinetypesByIndexOrHandle) {
       EXPECT_EQ(converted[i].color, Color::index(3));
     }
     // Without any linetypes every R2018 element is "BYLAYER".
-    if (by_handle) EXPECT_EQ(convert_mline_style_elements(r.elements, v, {})[0].linetype, "BYLAYER");
+    if (by_handle) {
+      EXPECT_EQ(convert_mline_style_elements(r.elements, v, {})[0].linetype, "BYLAYER");
+    }
   }
 }
 
