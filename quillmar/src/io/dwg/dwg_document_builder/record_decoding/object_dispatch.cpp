@@ -36,6 +36,12 @@ T with_identity(T payload, const ObjectDispatchInput& in) {
 
 void store(ObjectDispatchInput& in, Object object) { in.result.insert_object(in.handle, std::move(object)); }
 
+// A copy of the record's whole body, as the objects section stores it.
+std::vector<std::uint8_t> copy_record_bytes(const RecordStreams& streams) {
+  const SharedBytes& bytes = streams.main.data();
+  return copy_shared_bytes(bytes, bytes ? bytes->size() : 0);
+}
+
 // The payloads that keep the record's reactors and extension dictionary themselves.
 template <class T>
 T with_links(T payload, const ObjectDispatchInput& in) {
@@ -80,8 +86,7 @@ constexpr std::uint16_t kMaxCloningFlag = 5;
 void decode_xrecord(ObjectDispatchInput& in) {
   XRecord record = read_xrecord(in.streams);
   if (record.cloning_flag > kMaxCloningFlag) record.cloning_flag = 0;
-  const SharedBytes& bytes = in.streams.main.data();
-  record.record_bytes = copy_shared_bytes(bytes, bytes ? bytes->size() : 0);
+  record.record_bytes = copy_record_bytes(in.streams);
   record.handle_stream_bits = in.streams.handle_stream_bits;
   record.version = in.result.version;
   store(in, with_links(std::move(record), in));
@@ -236,8 +241,7 @@ void keep_unknown_object(ObjectDispatchInput& in) {
   object.class_name = class_dxf_name(in.context.classes, in.raw_type);
   object.handle = in.handle;
   object.owner_handle = in.common.owner_handle;
-  const SharedBytes& bytes = in.streams.main.data();
-  object.raw_data = copy_shared_bytes(bytes, bytes ? bytes->size() : 0);
+  object.raw_data = copy_record_bytes(in.streams);
   object.handle_stream_bits = in.streams.handle_stream_bits;
   object.version = in.result.version;
   store(in, std::move(object));
