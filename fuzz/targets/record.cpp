@@ -18,8 +18,8 @@ using namespace quillmar;
 
 constexpr Handle kRecordHandle = 0x40;
 
-// A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks and
-// two classes (an entity and an object class), so that the readers' lookups can hit.
+// A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks, a view
+// and two classes (an entity and an object class), so that the readers' lookups can hit.
 struct DrawingTables {
   NameLookups names;
   EntityClassSet entity_classes{500};
@@ -32,6 +32,7 @@ struct DrawingTables {
     names.text_style_names.emplace(0x11, "Standard");
     names.block_names.emplace(0x1F, "*Model_Space");
     names.block_names.emplace(0x1E, "*Paper_Space");
+    names.view_names.emplace(0x15, "Front");
     classes.class_names = {{500, "AcDbMyEntity"}, {501, "AcDbMyObject"}};
     classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}};
   }

@@ -28,6 +28,53 @@ void put_point(std::ostringstream& out, const quillmar::Vector3D& p) {
   out << quillmar::format(" ({}, {}, {})", p.x, p.y, p.z);
 }
 
+// The values of an object that two reads of one drawing must agree on.
+void put_object(std::ostringstream& out, const quillmar::Object& object) {
+  using namespace quillmar;
+  std::visit(
+      [&out](const auto& o) {
+        using T = std::decay_t<decltype(o)>;
+        if constexpr (std::is_same_v<T, XRecord>) {
+          out << " entries " << o.entries.size() << " bytes " << o.data.size() << " complete " << o.complete
+              << " references " << o.handle_references.size() << " cloning " << o.cloning_flag;
+        } else if constexpr (std::is_same_v<T, Group>) {
+          out << " [" << o.description << "] members " << o.entity_handles.size();
+        } else if constexpr (std::is_same_v<T, Layout>) {
+          out << " [" << o.name << "] tab " << o.tab_order << " block " << format_hex(o.block_record_handle)
+              << " viewports " << o.viewport_handles.size() << " paper " << o.plot_settings.paper_size;
+        } else if constexpr (std::is_same_v<T, PlotSettings>) {
+          out << " [" << o.page_setup_name << "] paper " << o.paper_size << " type " << o.plot_type;
+        } else if constexpr (std::is_same_v<T, MLineStyle>) {
+          out << " [" << o.name << "]";
+          for (const MLineStyleElement& e : o.elements) out << ' ' << e.offset << '/' << e.linetype;
+        } else if constexpr (std::is_same_v<T, MLeaderStyle>) {
+          out << " content " << o.content_type << " text height " << o.text_height;
+        } else if constexpr (std::is_same_v<T, Scale>) {
+          out << " [" << o.name << "] " << o.paper_units << ':' << o.drawing_units;
+        } else if constexpr (std::is_same_v<T, ImageDef>) {
+          out << " [" << o.file_path << "] " << o.image_width << 'x' << o.image_height;
+        } else if constexpr (std::is_same_v<T, SortEntsTable>) {
+          out << " block " << format_hex(o.block_owner_handle) << " entries " << o.entries.size();
+        } else if constexpr (std::is_same_v<T, FieldList>) {
+          out << " fields " << o.field_handles.size();
+        } else if constexpr (std::is_same_v<T, VisualStyle>) {
+          out << " [" << o.description << "] type " << o.type << " properties " << o.properties.size();
+        } else if constexpr (std::is_same_v<T, Material>) {
+          out << " [" << o.name << "] sources";
+          for (const MaterialMap& map : o.maps) out << ' ' << int(map.source);
+        } else if constexpr (std::is_same_v<T, RasterVariables>) {
+          out << " frame " << o.display_frame << " units " << o.units;
+        } else if constexpr (std::is_same_v<T, WipeoutVariables>) {
+          out << " frame " << o.display_frame;
+        } else if constexpr (std::is_same_v<T, DbColor>) {
+          out << " [" << o.color_name << "] colour " << int(o.color.kind);
+        } else if constexpr (std::is_same_v<T, UnderlayDefinition>) {
+          out << " [" << o.file_path << "]";
+        }
+      },
+      object);
+}
+
 }  // namespace
 
 std::string fingerprint(const Document& document) {
@@ -54,7 +101,9 @@ std::string fingerprint(const Document& document) {
     out << '\n';
   }
   for (const auto& [handle, object] : document.objects) {
-    out << "object " << quillmar::format_hex(handle) << ' ' << quillmar::object_type_name(object) << '\n';
+    out << "object " << quillmar::format_hex(handle) << ' ' << quillmar::object_type_name(object);
+    put_object(out, object);
+    out << '\n';
   }
   for (const auto& [key, record] : document.block_records) {
     out << "block " << record.name;

@@ -9,25 +9,37 @@
 #include <variant>
 
 #include "document/handle.hpp"
+#include "objects/db_color.hpp"
 #include "objects/dictionary.hpp"
 #include "objects/dictionary_var.hpp"
 #include "objects/dictionary_with_default.hpp"
+#include "objects/field_list.hpp"
+#include "objects/group.hpp"
+#include "objects/image_def.hpp"
 #include "objects/layout.hpp"
+#include "objects/material.hpp"
 #include "objects/mleader_style.hpp"
 #include "objects/mline_style.hpp"
 #include "objects/placeholder.hpp"
 #include "objects/plot_settings.hpp"
+#include "objects/raster_variables.hpp"
 #include "objects/scale.hpp"
+#include "objects/sort_ents_table.hpp"
 #include "objects/table_style.hpp"
+#include "objects/underlay_definition.hpp"
 #include "objects/unknown_object.hpp"
+#include "objects/visual_style.hpp"
+#include "objects/xrecord.hpp"
 
 namespace quillmar {
 
 using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeaderStyle, TableStyle, Scale,
-                            DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject>;
+                            DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
+                            XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
+                            DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name.
+// name, an underlay definition the name of its kind.
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
 template <> inline constexpr std::string_view kObjectTypeName<Layout> = "LAYOUT";
@@ -39,6 +51,26 @@ template <> inline constexpr std::string_view kObjectTypeName<Scale> = "SCALE";
 template <> inline constexpr std::string_view kObjectTypeName<DictionaryVar> = "DICTIONARYVAR";
 template <> inline constexpr std::string_view kObjectTypeName<AcDbPlaceHolder> = "ACDBPLACEHOLDER";
 template <> inline constexpr std::string_view kObjectTypeName<DictionaryWithDefault> = "ACDBDICTIONARYWDFLT";
+template <> inline constexpr std::string_view kObjectTypeName<XRecord> = "XRECORD";
+template <> inline constexpr std::string_view kObjectTypeName<Group> = "GROUP";
+template <> inline constexpr std::string_view kObjectTypeName<FieldList> = "FIELDLIST";
+template <> inline constexpr std::string_view kObjectTypeName<SortEntsTable> = "SORTENTSTABLE";
+template <> inline constexpr std::string_view kObjectTypeName<ImageDef> = "IMAGEDEF";
+template <> inline constexpr std::string_view kObjectTypeName<ImageDefReactor> = "IMAGEDEF_REACTOR";
+template <> inline constexpr std::string_view kObjectTypeName<RasterVariables> = "RASTERVARIABLES";
+template <> inline constexpr std::string_view kObjectTypeName<DbColor> = "DBCOLOR";
+template <> inline constexpr std::string_view kObjectTypeName<WipeoutVariables> = "WIPEOUTVARIABLES";
+template <> inline constexpr std::string_view kObjectTypeName<VisualStyle> = "VISUALSTYLE";
+template <> inline constexpr std::string_view kObjectTypeName<Material> = "MATERIAL";
+
+// The DXF name of an underlay definition follows its kind.
+inline std::string_view underlay_definition_type_name(UnderlayKind kind) {
+  switch (kind) {
+    case UnderlayKind::Dwf: return "DWFDEFINITION";
+    case UnderlayKind::Dgn: return "DGNDEFINITION";
+    default: return "PDFDEFINITION";
+  }
+}
 
 inline std::string_view object_type_name(const Object& object) {
   return std::visit(
@@ -46,6 +78,8 @@ inline std::string_view object_type_name(const Object& object) {
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, UnknownObject>) {
           return payload.class_name;
+        } else if constexpr (std::is_same_v<T, UnderlayDefinition>) {
+          return underlay_definition_type_name(payload.kind);
         } else {
           return kObjectTypeName<T>;
         }

@@ -17,11 +17,11 @@ bool RecordStreams::read_string_stream_bit() {
   return text->bit_at(position);
 }
 
-std::uint64_t RecordStreams::bytes_left_in_data() const {
+std::uint64_t RecordStreams::bits_left_in_data() const {
   const std::int64_t end = data_end >= 1 ? data_end : handle_stream_start;
   const std::int64_t position = main.bit_position();
   if (end <= position) return 0;
-  return static_cast<std::uint64_t>(end - position) / 8;
+  return static_cast<std::uint64_t>(end - position);
 }
 
 void RecordStreams::set_handle_stream_start(std::int64_t bit) {
@@ -30,6 +30,32 @@ void RecordStreams::set_handle_stream_start(std::int64_t bit) {
   handle_stream_start = start;
   if (handles) handles->set_bit_position(start);  // a negative start leaves it exhausted
   if (!text) data_end = start;
+}
+
+Color read_cmc(RecordStreams& streams) {
+  if (streams.main.version() < DwgVersion::AC1018) return streams.main.read_cmc_colour();
+  return streams.read_cmc_colour();
+}
+
+std::vector<Handle> read_handles(RecordStreams& streams, std::size_t count) {
+  const BitReader& source = streams.handles ? *streams.handles : streams.main;
+  std::vector<Handle> handles;
+  handles.reserve(std::min<std::uint64_t>(count, source.remaining_bits() / 8));
+  for (std::size_t i = 0; i < count && source.remaining_bits() >= 8; ++i) {
+    handles.push_back(streams.read_handle_reference());
+  }
+  return handles;
+}
+
+std::vector<std::pair<Handle, ReferenceKind>> read_trailing_references(RecordStreams& streams, Handle reference) {
+  std::vector<std::pair<Handle, ReferenceKind>> references;
+  BitReader& handles = streams.handles ? *streams.handles : streams.main;
+  while (handles.remaining_bits() >= 8) {
+    const HandleReference ref = handles.read_handle_reference_with_code(reference);
+    if (ref.handle == 0) break;
+    references.emplace_back(ref.handle, reference_kind_of_code(ref.code));
+  }
+  return references;
 }
 
 std::vector<std::uint8_t> copy_shared_bytes(const SharedBytes& buffer, std::size_t n) {

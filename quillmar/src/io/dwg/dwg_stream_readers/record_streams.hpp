@@ -10,11 +10,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/color.hpp"
 #include "document/dwg_version.hpp"
 #include "document/handle.hpp"
+#include "document/reference_kind.hpp"
 #include "geometry/vector.hpp"
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dxf/code_page.hpp"
@@ -53,15 +55,30 @@ struct RecordStreams {
   // the name texts come from `text_reader()`.
   Color read_cmc_colour() { return main.read_cmc_colour_value(text_reader()); }
 
-  // Whole bytes from the main position to the end of the data (`data_end`, or
-  // `handle_stream_start` when `data_end` is below 1); 0 when the main stream is past it.
-  std::uint64_t bytes_left_in_data() const;
+  // Bits from the main position to the end of the data (`data_end`, or `handle_stream_start`
+  // when `data_end` is below 1); 0 when the main stream is past it.
+  std::uint64_t bits_left_in_data() const;
+  // The same in whole bytes.
+  std::uint64_t bytes_left_in_data() const { return bits_left_in_data() / 8; }
 
   // Moves the handle stream to `bit` (the R13/R14 position read after the common data): a
   // start past the record's bytes is capped at their end, a negative one leaves the handle
   // reader exhausted. `data_end` follows when the record has no string stream.
   void set_handle_stream_start(std::int64_t bit);
 };
+
+// CMC of the record's version: the colour index before R2004; from R2004 the colour value,
+// with the colour and book names read from the string stream when the record has one.
+Color read_cmc(RecordStreams& streams);
+
+// Up to `count` handle references from the handle stream (from `main` without one), stopping
+// once fewer than 8 bits (the shortest reference) are left there, so a damaged count yields no
+// more handles than the record holds.
+std::vector<Handle> read_handles(RecordStreams& streams, std::size_t count);
+
+// The handle references that end a record, with their kinds: read from the handle stream (from
+// `main` without one) against `reference` until a zero handle or fewer than 8 bits are left.
+std::vector<std::pair<Handle, ReferenceKind>> read_trailing_references(RecordStreams& streams, Handle reference);
 
 // The first `n` bytes of a shared buffer as a new vector (fewer when the buffer is shorter).
 std::vector<std::uint8_t> copy_shared_bytes(const SharedBytes& buffer, std::size_t n);

@@ -21,16 +21,6 @@ void ChunkDecodeResult::insert_object(Handle handle, Object object) {
   objects.insert_or_assign(handle, std::move(object));
 }
 
-ReferenceKind reference_kind_of_code(std::uint8_t code) {
-  switch (code) {
-    case 2: return ReferenceKind::SoftOwner;
-    case 3: return ReferenceKind::HardOwner;
-    case 4: return ReferenceKind::SoftPointer;
-    case 5: return ReferenceKind::HardPointer;
-    default: return ReferenceKind::Other;
-  }
-}
-
 RemainingRecordData capture_remaining_bits(RecordStreams& streams, Handle reference) {
   RemainingRecordData remaining;
   BitReader& main = streams.main;
@@ -51,12 +41,7 @@ RemainingRecordData capture_remaining_bits(RecordStreams& streams, Handle refere
   }
   remaining.bits = BinaryChunks::from_bytes(bytes, static_cast<std::uint32_t>(count), true);
 
-  BitReader& handles = streams.handles ? *streams.handles : main;
-  while (handles.remaining_bits() >= 8) {
-    const HandleReference ref = handles.read_handle_reference_with_code(reference);
-    if (ref.handle == 0) break;
-    remaining.references.emplace_back(ref.handle, reference_kind_of_code(ref.code));
-  }
+  remaining.references = read_trailing_references(streams, reference);
   return remaining;
 }
 

@@ -18,6 +18,7 @@
 #include "document/dwg_version.hpp"
 #include "document/handle.hpp"
 #include "document/handle_hash.hpp"
+#include "document/reference_kind.hpp"
 #include "document/side_records.hpp"
 #include "entities/binary_chunks.hpp"
 #include "entities/entity.hpp"
@@ -80,18 +81,6 @@ struct ChunkDecodeResult {
   // Stores an object under `handle`, replacing (and dropping) one already there.
   void insert_object(Handle handle, Object object);
 };
-
-// How a handle reference refers to its record.
-enum class ReferenceKind : std::uint8_t {
-  Other = 0,  // every other code, the relative ones included
-  SoftOwner = 1,
-  HardOwner = 2,
-  SoftPointer = 3,
-  HardPointer = 4,
-};
-
-// The handle reference code of an absolute reference as its kind (2..5 -> 1..4; anything else 0).
-ReferenceKind reference_kind_of_code(std::uint8_t code);
 
 // The undecoded rest of a record: its remaining data bits and the handle references after them.
 struct RemainingRecordData {

@@ -5,7 +5,21 @@
 #include <utility>
 
 #include "document/table_key.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/field_list_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/group_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/image_def_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/layout_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/material_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/mleader_style_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/mline_style_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/plot_settings_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/raster_variables_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/scale_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/sort_ents_table_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/visual_style_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/xrecord_reader.hpp"
 
 namespace quillmar {
 
@@ -21,6 +35,24 @@ T with_identity(T payload, const ObjectDispatchInput& in) {
 }
 
 void store(ObjectDispatchInput& in, Object object) { in.result.insert_object(in.handle, std::move(object)); }
+
+// A copy of the record's whole body, as the objects section stores it.
+std::vector<std::uint8_t> copy_record_bytes(const RecordStreams& streams) {
+  const SharedBytes& bytes = streams.main.data();
+  return copy_shared_bytes(bytes, bytes ? bytes->size() : 0);
+}
+
+// The payloads that keep the record's reactors and extension dictionary themselves.
+template <class T>
+T with_links(T payload, const ObjectDispatchInput& in) {
+  payload.reactors = in.common.reactors;
+  if constexpr (requires { payload.xdictionary_handle; }) {
+    payload.xdictionary_handle = in.common.xdictionary;
+  } else {
+    payload.xdictionary = in.common.xdictionary;
+  }
+  return with_identity(std::move(payload), in);
+}
 
 void decode_dictionary(ObjectDispatchInput& in) {
   store(in, with_identity(read_dictionary(in.streams, in.context.stream_kind()), in));
@@ -39,6 +71,85 @@ void decode_dictionary_var(ObjectDispatchInput& in) {
   store(in, with_identity(std::move(var), in));
 }
 
+void decode_group(ObjectDispatchInput& in) { store(in, with_identity(read_group(in.streams), in)); }
+
+void decode_mline_style(ObjectDispatchInput& in) {
+  const DwgVersion version = in.context.version();
+  MLineStyleRecord record = read_mline_style(in.streams, version);
+  record.style.elements = convert_mline_style_elements(record.elements, version, in.context.names);
+  store(in, with_identity(std::move(record.style), in));
+}
+
+// Cloning flags above 5 are not defined; they read as 0.
+constexpr std::uint16_t kMaxCloningFlag = 5;
+
+void decode_xrecord(ObjectDispatchInput& in) {
+  XRecord record = read_xrecord(in.streams);
+  if (record.cloning_flag > kMaxCloningFlag) record.cloning_flag = 0;
+  record.record_bytes = copy_record_bytes(in.streams);
+  record.handle_stream_bits = in.streams.handle_stream_bits;
+  record.version = in.result.version;
+  store(in, with_links(std::move(record), in));
+}
+
+void decode_layout(ObjectDispatchInput& in) {
+  Layout layout = layout_from_record(read_layout(in.streams, in.context.stream_kind()), in.context.names.view_names);
+  layout.plot_settings.reactors = in.common.reactors;
+  store(in, with_links(std::move(layout), in));
+}
+
+void decode_plot_settings(ObjectDispatchInput& in) {
+  const PlotSettingsRecord record = read_plot_settings(in.streams, in.context.stream_kind());
+  store(in, with_links(plot_settings_from_record(record, in.context.names.view_names), in));
+}
+
+void decode_mleader_style(ObjectDispatchInput& in) {
+  store(in, with_identity(read_mleader_style(in.streams, in.context.stream_kind(), in.context.version()), in));
+}
+
+void decode_image_def(ObjectDispatchInput& in) { store(in, with_identity(read_image_def(in.streams), in)); }
+
+void decode_image_def_reactor(ObjectDispatchInput& in) {
+  in.streams.main.read_bit_long();  // the class version
+  store(in, with_identity(ImageDefReactor{}, in));
+}
+
+void decode_scale(ObjectDispatchInput& in) { store(in, with_identity(read_scale(in.streams), in)); }
+
+void decode_sort_ents_table(ObjectDispatchInput& in) {
+  store(in, with_identity(read_sort_ents_table(in.streams), in));
+}
+
+void decode_raster_variables(ObjectDispatchInput& in) {
+  store(in, with_identity(read_raster_variables(in.streams), in));
+}
+
+void decode_db_color(ObjectDispatchInput& in) { store(in, with_identity(read_db_color(in.streams), in)); }
+
+void decode_wipeout_variables(ObjectDispatchInput& in) {
+  WipeoutVariables variables;
+  variables.display_frame = static_cast<std::int16_t>(in.streams.main.read_bit_short());
+  store(in, with_identity(variables, in));
+}
+
+void decode_underlay_definition(ObjectDispatchInput& in) {
+  UnderlayDefinition definition;
+  definition.file_path = in.streams.read_text();
+  definition.name = in.streams.read_text();
+  definition.kind = static_cast<UnderlayKind>(in.type_code - 135);
+  store(in, with_identity(std::move(definition), in));
+}
+
+void decode_field_list(ObjectDispatchInput& in) { store(in, with_identity(read_field_list(in.streams), in)); }
+
+void decode_visual_style(ObjectDispatchInput& in) {
+  store(in, with_links(read_visual_style(in.streams, in.context.stream_kind(), in.context.version()), in));
+}
+
+void decode_material(ObjectDispatchInput& in) {
+  store(in, with_links(read_material(in.streams, in.context.stream_kind()), in));
+}
+
 using ObjectBranch = void (*)(ObjectDispatchInput&);
 
 // The coded objects that have a reader; every other code takes the class path or is kept as an
@@ -46,9 +157,28 @@ using ObjectBranch = void (*)(ObjectDispatchInput&);
 ObjectBranch coded_branch(std::uint16_t type_code) {
   switch (type_code) {
     case 42: return decode_dictionary;
+    case 72: return decode_group;
+    case 73: return decode_mline_style;
+    case 79: return decode_xrecord;
     case 80: return decode_placeholder;
+    case 82: return decode_layout;
     case 120: return decode_dictionary_with_default;
     case 121: return decode_dictionary_var;
+    case 122: return decode_plot_settings;
+    case 123: return decode_mleader_style;
+    case 124: return decode_image_def;
+    case 125: return decode_image_def_reactor;
+    case 126: return decode_scale;
+    case 127: return decode_sort_ents_table;
+    case 128: return decode_raster_variables;
+    case 129: return decode_db_color;
+    case 130: return decode_wipeout_variables;
+    case 135:
+    case 136:
+    case 137: return decode_underlay_definition;
+    case 139: return decode_field_list;
+    case 140: return decode_visual_style;
+    case 141: return decode_material;
     default: return nullptr;
   }
 }
@@ -111,8 +241,7 @@ void keep_unknown_object(ObjectDispatchInput& in) {
   object.class_name = class_dxf_name(in.context.classes, in.raw_type);
   object.handle = in.handle;
   object.owner_handle = in.common.owner_handle;
-  const SharedBytes& bytes = in.streams.main.data();
-  object.raw_data = copy_shared_bytes(bytes, bytes ? bytes->size() : 0);
+  object.raw_data = copy_record_bytes(in.streams);
   object.handle_stream_bits = in.streams.handle_stream_bits;
   object.version = in.result.version;
   store(in, std::move(object));

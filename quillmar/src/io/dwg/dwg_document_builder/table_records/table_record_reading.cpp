@@ -4,11 +4,6 @@
 
 namespace quillmar {
 
-Color read_cmc(RecordStreams& streams) {
-  if (streams.main.version() < DwgVersion::AC1018) return streams.main.read_cmc_colour();
-  return streams.read_cmc_colour();
-}
-
 std::vector<Handle> read_handle_list(RecordStreams& streams, std::uint64_t count) {
   const BitReader& source = streams.handles ? *streams.handles : streams.main;
   // A handle takes at least one byte; a partial last byte can still give one.

@@ -18,10 +18,6 @@ namespace quillmar {
 // The xref flags of a table entry as `BitReader::read_table_entry_xref_flags` reads them.
 using TableEntryXrefFlags = XrefFlags;
 
-// CMC of the record's version: the colour index before R2004; from R2004 the colour value,
-// with the colour and book names read from the string stream when the record has one.
-Color read_cmc(RecordStreams& streams);
-
 // `count` handles in file order. Handles that would lie wholly past the end of the handle
 // data read as 0 and are not stored, so a damaged count allocates no more than the record
 // holds.
