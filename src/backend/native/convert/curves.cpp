@@ -52,9 +52,11 @@ EntityConversion finish_curve_geometry(std::vector<Vector2D> points, bool is_clo
     warnings.push_back(quillmar::format(
         "placed by an insert with scale {}; the effective chord error scales accordingly", context.insert_scale));
   }
+  // Room for the style properties the walker adds after these.
   std::vector<PropertyEntry> properties;
-  properties.push_back({"is_closed", is_closed});
-  if (approximated) properties.push_back({"approximated", true});
+  properties.reserve(8);
+  properties.emplace_back("is_closed", is_closed);
+  if (approximated) properties.emplace_back("approximated", true);
 
   if (!is_closed) return make_converted(LineStringGeometry{std::move(points)}, std::move(properties), std::move(warnings));
   if (!polygonize_closed) {

@@ -141,7 +141,7 @@ EntityConversion convert_polyline_2d(const quillmar::Polyline2D& polyline, const
     if (auto* converted = std::get_if<Converted>(&result)) {
       std::uint64_t fitted = 0;
       for (const auto& v : polyline.vertices) fitted += (v.flags & 1) != 0;
-      converted->properties.push_back({"curve_fit", true});
+      converted->properties.emplace_back("curve_fit", true);
       converted->warnings.push_back(quillmar::format(
           "curve-fit polyline: {} fitted vertices ordered by biarc tangent continuity", fitted));
     }
