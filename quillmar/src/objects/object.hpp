@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "document/handle.hpp"
+#include "objects/class_object.hpp"
 #include "objects/dictionary.hpp"
 #include "objects/dictionary_var.hpp"
 #include "objects/dictionary_with_default.hpp"
@@ -24,10 +25,11 @@
 namespace quillmar {
 
 using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeaderStyle, TableStyle, Scale,
-                            DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject>;
+                            DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
+                            ClassObject>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name.
+// name, a class object the name of its kind.
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
 template <> inline constexpr std::string_view kObjectTypeName<Layout> = "LAYOUT";
@@ -46,6 +48,8 @@ inline std::string_view object_type_name(const Object& object) {
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, UnknownObject>) {
           return payload.class_name;
+        } else if constexpr (std::is_same_v<T, ClassObject>) {
+          return class_object_type_name(payload.data);
         } else {
           return kObjectTypeName<T>;
         }

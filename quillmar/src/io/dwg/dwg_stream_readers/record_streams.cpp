@@ -17,11 +17,19 @@ bool RecordStreams::read_string_stream_bit() {
   return text->bit_at(position);
 }
 
-std::uint64_t RecordStreams::bytes_left_in_data() const {
+std::uint64_t RecordStreams::bytes_left_in_data() const { return bits_left_in_data() / 8; }
+
+std::uint64_t RecordStreams::bits_left_in_data() const {
   const std::int64_t end = data_end >= 1 ? data_end : handle_stream_start;
   const std::int64_t position = main.bit_position();
   if (end <= position) return 0;
-  return static_cast<std::uint64_t>(end - position) / 8;
+  return static_cast<std::uint64_t>(end - position);
+}
+
+std::vector<std::uint8_t> RecordStreams::read_counted_bytes() {
+  const std::int32_t count = main.read_bit_long();
+  if (count <= 0) return {};
+  return main.read_raw_bytes(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), bytes_left_in_data()));
 }
 
 void RecordStreams::set_handle_stream_start(std::int64_t bit) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/table_key.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
 
 namespace quillmar {
@@ -39,6 +40,20 @@ void decode_dictionary_var(ObjectDispatchInput& in) {
   store(in, with_identity(std::move(var), in));
 }
 
+// Reads the record as the named class object; false (streams untouched) when the reader does
+// not take the name.
+bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_name) {
+  auto data = read_class_object(in.streams, dxf_name, in.context.stream_kind(), in.context.version());
+  if (!data) return false;
+  store(in, with_identity(ClassObject{std::move(*data)}, in));
+  return true;
+}
+
+// An R13/R14 VBA project is not read; it is kept whole like any object without a reader.
+void decode_vba_project(ObjectDispatchInput& in) {
+  if (!decode_class_object_named(in, "VBA_PROJECT")) keep_unknown_object(in);
+}
+
 using ObjectBranch = void (*)(ObjectDispatchInput&);
 
 // The coded objects that have a reader; every other code takes the class path or is kept as an
@@ -47,6 +62,7 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
   switch (type_code) {
     case 42: return decode_dictionary;
     case 80: return decode_placeholder;
+    case 81: return decode_vba_project;
     case 120: return decode_dictionary_with_default;
     case 121: return decode_dictionary_var;
     default: return nullptr;
@@ -84,6 +100,7 @@ void note_unread_class(ObjectDispatchInput& in, const std::string& upper_name) {
 
 void decode_class_object(ObjectDispatchInput& in) {
   const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
+  if (dxf_name != nullptr && decode_class_object_named(in, *dxf_name)) return;
   if (dxf_name != nullptr) note_unread_class(in, table_key(*dxf_name));
   keep_unknown_object(in);
 }
