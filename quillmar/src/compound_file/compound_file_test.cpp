@@ -98,7 +98,9 @@ TEST(CompoundFile, ReadsEveryLayout) {
     b.add_stream(sub, "exact", pattern(4096, 3));
     b.add_stream(sub, "empty", {});
     const BuiltCompoundFile built = b.build();
-    if (c.options.header_difat_entries < 109) EXPECT_FALSE(built.difat_sectors.empty());
+    if (c.options.header_difat_entries < 109) {
+      EXPECT_FALSE(built.difat_sectors.empty());
+    }
     const CompoundFile file = parse_compound_file(built.bytes);
     EXPECT_EQ(describe(file), "Root Entry{small:R,big:R,Sub{exact:R,empty:R}}");
     EXPECT_EQ(raw_bytes(file, "small"), pattern(100, 1));

@@ -1,18 +1,14 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "compound_file/compound_file.hpp"
 #include "document/table_key.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/entity_reader_frame.hpp"
 
 namespace quillmar {
 
 namespace {
-
-std::size_t clamp_count(std::int32_t count) {
-  return count <= 0 ? 0 : static_cast<std::size_t>(std::min(count, kMaxClassObjectListCount));
-}
 
 // A handle reference needs at least 8 bits of its stream.
 bool handles_left(const RecordStreams& streams) {
@@ -61,7 +57,7 @@ DataLink read_data_link(RecordStreams& streams) {
   for (std::int16_t& part : link.update_date_time) part = static_cast<std::int16_t>(main.read_bit_short());
   link.path_option = main.read_bit_long();
   link.update_status = streams.read_text();
-  const std::size_t count = clamp_count(main.read_bit_long());
+  const std::size_t count = clamp_entity_count(main.read_bit_long());
   for (std::size_t i = 0; i < count && handles_left(streams); ++i) {
     DataLinkCustomData item;
     item.handle = streams.read_handle_reference();
@@ -76,9 +72,9 @@ DataTable read_data_table(RecordStreams& streams) {
   BitReader& main = streams.main;
   DataTable table;
   table.flags = static_cast<std::int16_t>(main.read_bit_short());
-  const std::size_t column_count = clamp_count(main.read_bit_long());
+  const std::size_t column_count = clamp_entity_count(main.read_bit_long());
   table.row_count = main.read_bit_long();
-  const std::size_t row_count = clamp_count(table.row_count);
+  const std::size_t row_count = clamp_entity_count(table.row_count);
   table.name = streams.read_text();
   for (std::size_t c = 0; c < column_count && streams.bits_left_in_data() > 0; ++c) {
     DataTableColumn& column = table.columns.emplace_back();

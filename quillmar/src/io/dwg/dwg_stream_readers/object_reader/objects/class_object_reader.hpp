@@ -18,8 +18,6 @@
 
 namespace quillmar {
 
-inline constexpr std::int32_t kMaxClassObjectListCount = 100000;
-
 // The payload of the named class, or none (streams untouched) for a name the reader does not
 // take. "VBA_PROJECT" is read only from R2000 on.
 std::optional<ClassObjectData> read_class_object(RecordStreams& streams, std::string_view dxf_name,

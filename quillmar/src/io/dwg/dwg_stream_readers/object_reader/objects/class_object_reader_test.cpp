@@ -56,14 +56,16 @@ TEST(ClassObjectReader, NamesItTakes) {
     const std::int64_t start = s.main.bit_position();
     const auto data = read_class_object(s, c.name, kind_of(c.version), c.version);
     EXPECT_EQ(data.has_value(), c.taken);
-    if (!c.taken) EXPECT_EQ(s.main.bit_position(), start);
+    if (!c.taken) {
+      EXPECT_EQ(s.main.bit_position(), start);
+    }
   }
 }
 
 TEST(ClassObjectReader, VbaProject) {
   const Bytes file = compound_file();
-  Bytes shifted(100, 0x44);
-  shifted.insert(shifted.end(), file.begin(), file.end());
+  Bytes shifted = file;
+  shifted.insert(shifted.begin(), 100, 0x44);
   struct Case {
     std::string label;
     Bytes data;
@@ -131,7 +133,9 @@ TEST(ClassObjectReader, DataLink) {
     RecordStreams s = open(w);
     const DataLink link = std::get<DataLink>(*read_class_object(s, "DATALINK", StreamReaderKind::AC18, DwgVersion::AC1018));
     EXPECT_LE(link.custom_data.size(), 1u);
-    if (count <= 0) EXPECT_EQ(link.last_handle, 0x99u);
+    if (count <= 0) {
+      EXPECT_EQ(link.last_handle, 0x99u);
+    }
   }
 }
 
