@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "io/dwg/byte_cursor.hpp"
@@ -176,6 +177,13 @@ std::vector<std::uint32_t> Walk::collect_child_entries(std::uint32_t first) {
 
 bool names_equal(std::string_view a, std::string_view b) { return equals_ascii_ignoring_case(a, b); }
 
+// A name as it compares without regard to ASCII case.
+std::string name_key(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = ascii_upper(c);
+  return key;
+}
+
 // One storage being walked: its children and what its VBA dir stream gave.
 struct Frame {
   std::size_t storage = 0;  // index in CompoundFile::storages
@@ -186,6 +194,9 @@ struct Frame {
   std::vector<std::uint8_t> dir_bytes;
   std::optional<VbaDirStream> dir;
   std::vector<VbaModuleInfo> modules;
+  // Stream name (upper-cased) -> the first module stored in it: a storage of many streams and a
+  // dir stream of many modules are matched in one pass.
+  std::unordered_map<std::string, std::size_t> module_of_stream;
 };
 
 Storage storage_of(const DirectoryEntry& entry, bool is_root) {
@@ -209,6 +220,9 @@ Frame open_frame(Walk& walk, std::size_t storage, const DirectoryEntry& entry) {
     frame.dir_bytes = walk.read_stream(e);
     frame.dir = parse_vba_dir_stream(frame.dir_bytes, walk.budget);
     if (frame.dir) frame.modules = build_vba_modules(*frame.dir);
+    for (std::size_t m = 0; m < frame.modules.size(); ++m) {
+      frame.module_of_stream.try_emplace(name_key(frame.modules[m].stream_name), m);
+    }
     break;
   }
   return frame;
@@ -218,10 +232,11 @@ StreamContent stream_content(Walk& walk, Frame& frame, std::uint32_t entry_numbe
   const std::string& name = walk.entries[entry_number].name;
   const bool is_dir = names_equal(name, "dir");
   if (!is_dir && !frame.modules.empty()) {
-    const auto module = std::find_if(frame.modules.begin(), frame.modules.end(),
-                                     [&](const VbaModuleInfo& m) { return names_equal(m.stream_name, name); });
-    if (module != frame.modules.end()) {
-      if (auto source = read_vba_module_source(bytes, *module, walk.budget)) return std::move(*source);
+    const auto module = frame.module_of_stream.find(name_key(name));
+    if (module != frame.module_of_stream.end()) {
+      if (auto source = read_vba_module_source(bytes, frame.modules[module->second], walk.budget)) {
+        return std::move(*source);
+      }
     }
   }
   if (is_dir) {

@@ -122,6 +122,27 @@ TEST(CompoundFileBounds, LoopingDifat) {
   });
 }
 
+TEST(CompoundFileBounds, ManyModulesInManyStreams) {
+  constexpr int kModules = 20000;
+  testing_support::VbaDirWriter dir;
+  for (int i = 0; i < kModules; ++i) dir.module("M", "m" + std::to_string(i), 0);
+  CompoundFileBuilder b;
+  const auto vba = b.add_storage(kRootEntry, "VBA");
+  b.add_stream(vba, "dir", testing_support::vba_compress(dir.bytes()));
+  const Bytes source = testing_support::vba_compress("x");
+  for (int i = 0; i < kModules; ++i) b.add_stream(vba, "M" + std::to_string(i), source);
+  const Bytes bytes = b.build().bytes;
+  run_on_small_stack([&] {
+    const CompoundFile file = parse_compound_file(bytes);
+    ASSERT_EQ(file.storages.size(), 2u);
+    std::size_t modules = 0;
+    for (const StorageChild& c : file.storages[1].children) {
+      modules += std::holds_alternative<VbaModuleSource>(std::get<StorageStream>(c).content) ? 1 : 0;
+    }
+    EXPECT_EQ(modules, std::size_t{kModules});
+  });
+}
+
 TEST(CompoundFileBounds, DecompressionBombs) {
   // Each dir stream and each module stream is 20,000 chunks of 6 bytes, each expanding to 4096:
   // 80 MB apiece without a bound. One budget of 64 MiB serves the whole file.
