@@ -3,7 +3,9 @@
 //   fuzz_make_seeds <fixtures>/dwg <out> [max-convert-bytes]
 // writes <out>/convert and <out>/container (whole files), <out>/sections (the header, classes,
 // object-map and SummaryInfo sections and the preview data of each drawing) and <out>/record (a
-// few records of every type code of every version).
+// few records of every type code of every version). No drawing holds a compound file, so
+// <out>/compound comes from the test builder of compound files and VBA containers; it is
+// written even without the fixtures.
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "compound_file_builder.hpp"
 #include "fuzz_targets.hpp"
 #include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/object_section_reader.hpp"
@@ -128,6 +131,42 @@ struct SeedMaker {
   }
 };
 
+// Compound files of each layout (selector 0), alone and inside other bytes, and VBA containers
+// (selector 1).
+void compound_seeds(SeedMaker& maker) {
+  using namespace testing_support;
+  const auto seed = [&](std::uint8_t selector, const Bytes& bytes) {
+    Bytes input{selector};
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    maker.seed("compound", input);
+  };
+  const std::vector<CompoundFileBuilder::Options> layouts = {
+      {}, {.major_version = 4, .mini_sector_shift = 7}, {.header_difat_entries = 0}};
+  for (const CompoundFileBuilder::Options& options : layouts) {
+    CompoundFileBuilder b(options);
+    b.add_stream(kRootEntry, "small", Bytes(100, 1));
+    b.add_stream(kRootEntry, "big", Bytes(5000, 2));
+    const auto sub = b.add_storage(kRootEntry, "Sub");
+    b.add_stream(sub, "\x05SummaryInformation",
+                 property_set_stream({{{1, property_i2(1251)}, {2, property_lpstr("\xCF\xF0\xE8")}}}));
+    seed(0, b.build().bytes);
+  }
+  CompoundFileBuilder project;
+  add_vba_project(project, kRootEntry, 1251,
+                  {{"Module1", "Module1", {1, 2, 3}, "Sub A()\r\nEnd Sub"}, {"Other", "Other", {}, "x"}});
+  const Bytes file = project.build().bytes;
+  seed(0, file);
+  Bytes framed(98, 0);  // a frame header of zeros: a rectangle at the origin
+  framed.insert(framed.end(), file.begin(), file.end());
+  framed.insert(framed.end(), {9, 9, 9});
+  seed(0, framed);
+
+  VbaDirWriter dir;
+  dir.u16(3, 1252).text(4, "VBAProject").version(0x6B, 0x11).module("M", "M", 0).flag(16);
+  seed(1, vba_compress(dir.bytes()));
+  seed(1, VbaContainerWriter().literal_chunk(dir.bytes()).raw_chunk(Bytes(10, 'x')).bomb_chunk('y').bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,12 +177,15 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   const std::uintmax_t max_convert = argc > 3 ? std::stoull(argv[3]) : 1u << 20;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".dwg") files.push_back(entry.path());
+  if (fs::is_directory(root)) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".dwg") files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());
   SeedMaker maker;
   maker.out = argv[2];
+  compound_seeds(maker);
   for (const fs::path& path : files) {
     const std::vector<std::uint8_t> file = read_file(path);
     maker.seed("container", file);

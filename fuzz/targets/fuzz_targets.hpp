@@ -27,6 +27,8 @@ void fuzz_record(const std::uint8_t* data, std::size_t size);
 // The header, classes, object-map, preview or SummaryInfo reader on one section (input:
 // `SectionInput`).
 void fuzz_sections(const std::uint8_t* data, std::size_t size);
+// A compound file found in a payload, or a VBA container (first byte: which of the two).
+void fuzz_compound(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
   std::string_view name;  // the folder name under fuzz/regressions and fuzz/seeds
@@ -38,6 +40,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"container", fuzz_container},
     {"record", fuzz_record},
     {"sections", fuzz_sections},
+    {"compound", fuzz_compound},
 };
 
 // The version a selector byte stands for: the eight versions in turn.

@@ -10,6 +10,7 @@
 
 #include "document/handle.hpp"
 #include "objects/db_color.hpp"
+#include "objects/class_object.hpp"
 #include "objects/dictionary.hpp"
 #include "objects/dictionary_var.hpp"
 #include "objects/dictionary_with_default.hpp"
@@ -36,10 +37,10 @@ namespace quillmar {
 using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeaderStyle, TableStyle, Scale,
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
-                            DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material>;
+                            DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name, an underlay definition the name of its kind.
+// name, an underlay definition or a class object the name of its kind.
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
 template <> inline constexpr std::string_view kObjectTypeName<Layout> = "LAYOUT";
@@ -80,6 +81,8 @@ inline std::string_view object_type_name(const Object& object) {
           return payload.class_name;
         } else if constexpr (std::is_same_v<T, UnderlayDefinition>) {
           return underlay_definition_type_name(payload.kind);
+        } else if constexpr (std::is_same_v<T, ClassObject>) {
+          return class_object_type_name(payload.data);
         } else {
           return kObjectTypeName<T>;
         }

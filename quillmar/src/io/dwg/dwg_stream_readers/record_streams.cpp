@@ -24,6 +24,12 @@ std::uint64_t RecordStreams::bits_left_in_data() const {
   return static_cast<std::uint64_t>(end - position);
 }
 
+std::vector<std::uint8_t> RecordStreams::read_counted_bytes() {
+  const std::int32_t count = main.read_bit_long();
+  if (count <= 0) return {};
+  return main.read_raw_bytes(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), bytes_left_in_data()));
+}
+
 void RecordStreams::set_handle_stream_start(std::int64_t bit) {
   const std::int64_t limit = main.bit_length();
   const std::int64_t start = std::min(bit, limit);

@@ -60,6 +60,9 @@ struct RecordStreams {
   std::uint64_t bits_left_in_data() const;
   // The same in whole bytes.
   std::uint64_t bytes_left_in_data() const { return bits_left_in_data() / 8; }
+  // A BL byte count n, then min(n, bytes_left_in_data()) RC (none for n of 0 or less): a length
+  // read from the record never asks for more bytes than the record holds.
+  std::vector<std::uint8_t> read_counted_bytes();
 
   // Moves the handle stream to `bit` (the R13/R14 position read after the common data): a
   // start past the record's bytes is capped at their end, a negative one leaves the handle

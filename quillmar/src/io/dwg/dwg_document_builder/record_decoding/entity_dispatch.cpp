@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "entities/block_insert.hpp"
+#include "entities/extended_entity.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_reader.hpp"
 
 namespace quillmar {
@@ -33,6 +35,14 @@ void decode_mtext_record(EntityDispatchInput& in) {
 void decode_lwpolyline_record(EntityDispatchInput& in) {
   LwPolylineRecord record = read_lwpolyline(in.streams, in.kind(), false);
   push_shared_entity(in.result.entities, build_lwpolyline(std::move(record), std::move(in.common)));
+}
+
+void decode_oleframe_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, ExtendedEntity(std::move(in.common), read_oleframe(in.streams, in.kind())));
+}
+
+void decode_ole2frame_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, build_ole2frame(read_ole2frame(in.streams, in.kind()), std::move(in.common)));
 }
 
 // The branches of the fixed type codes 0 to 78; a code without one is kept as an unknown entity.
@@ -62,7 +72,9 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[35] = plain_entity<read_ellipse, build_ellipse>;
   table[40] = plain_entity<read_ray_xline, build_ray>;
   table[41] = plain_entity<read_ray_xline, build_xline>;
+  table[43] = decode_oleframe_record;
   table[44] = decode_mtext_record;
+  table[74] = decode_ole2frame_record;
   table[77] = decode_lwpolyline_record;
   return table;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/table_key.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/field_list_reader.hpp"
@@ -150,6 +151,20 @@ void decode_material(ObjectDispatchInput& in) {
   store(in, with_links(read_material(in.streams, in.context.stream_kind()), in));
 }
 
+// Reads the record as the named class object; false (streams untouched) when the reader does
+// not take the name.
+bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_name) {
+  auto data = read_class_object(in.streams, dxf_name, in.context.stream_kind(), in.context.version());
+  if (!data) return false;
+  store(in, with_identity(ClassObject{std::move(*data)}, in));
+  return true;
+}
+
+// An R13/R14 VBA project is not read; it is kept whole like any object without a reader.
+void decode_vba_project(ObjectDispatchInput& in) {
+  if (!decode_class_object_named(in, "VBA_PROJECT")) keep_unknown_object(in);
+}
+
 using ObjectBranch = void (*)(ObjectDispatchInput&);
 
 // The coded objects that have a reader; every other code takes the class path or is kept as an
@@ -161,6 +176,7 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
     case 73: return decode_mline_style;
     case 79: return decode_xrecord;
     case 80: return decode_placeholder;
+    case 81: return decode_vba_project;
     case 82: return decode_layout;
     case 120: return decode_dictionary_with_default;
     case 121: return decode_dictionary_var;
@@ -214,6 +230,7 @@ void note_unread_class(ObjectDispatchInput& in, const std::string& upper_name) {
 
 void decode_class_object(ObjectDispatchInput& in) {
   const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
+  if (dxf_name != nullptr && decode_class_object_named(in, *dxf_name)) return;
   if (dxf_name != nullptr) note_unread_class(in, table_key(*dxf_name));
   keep_unknown_object(in);
 }
