@@ -7,7 +7,9 @@
 
 #include "conversion_expect.hpp"
 #include "entities/block_insert.hpp"
+#include "entities/extended_entity.hpp"
 #include "entities/line.hpp"
+#include "entities/ole2frame.hpp"
 #include "entities/point.hpp"
 #include "entities/ray_xline.hpp"
 #include "style.hpp"
@@ -82,6 +84,13 @@ TEST(ConvertEntity, FixedSkipReasons) {
             "skipped: construction line has no finite extent; a RAY or XLINE is unbounded");
   EXPECT_EQ(reason_of(convert_entity_by_type(insert, {}, {})), std::string("skipped: ") + kNotConvertedYet);
   EXPECT_EQ(reason_of(convert_entity_by_type(endblk, {}, {})), std::string("skipped: ") + kNotConvertedYet);
+  // OLE frames are data, never drawn; the walker books them under their own type names.
+  const quillmar::Ole2Frame ole2frame;
+  const quillmar::ExtendedEntity oleframe;
+  EXPECT_EQ(reason_of(convert_entity_by_type(ole2frame, {}, {})), std::string("skipped: ") + kNotConvertedYet);
+  EXPECT_EQ(reason_of(convert_entity_by_type(oleframe, {}, {})), std::string("skipped: ") + kNotConvertedYet);
+  EXPECT_EQ(ole2frame.get_type_name(), "OLE2FRAME");
+  EXPECT_EQ(oleframe.get_type_name(), "EXTENDED_ENTITY");
 }
 
 }  // namespace
