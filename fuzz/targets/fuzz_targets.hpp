@@ -26,6 +26,9 @@ void fuzz_container(const std::uint8_t* data, std::size_t size);
 void fuzz_record(const std::uint8_t* data, std::size_t size);
 // The header, classes or object-map section reader on one section (input: `SectionInput`).
 void fuzz_sections(const std::uint8_t* data, std::size_t size);
+// The ACIS readers (first byte modulo 3: SAT text, SAB bytes, an AcDs section), the point and
+// placement lookups, the transform of a model and the SAT text written for it.
+void fuzz_acis(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
   std::string_view name;  // the folder name under fuzz/regressions and fuzz/seeds
@@ -37,6 +40,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"container", fuzz_container},
     {"record", fuzz_record},
     {"sections", fuzz_sections},
+    {"acis", fuzz_acis},
 };
 
 // The version a selector byte stands for: the eight versions in turn.

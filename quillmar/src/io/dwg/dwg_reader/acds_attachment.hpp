@@ -44,6 +44,8 @@ std::uint64_t attach_acds_section(Document& document, std::vector<std::uint8_t> 
 // modeler entities that wait for data: those whose index entry holds no SAB file may get the
 // SAB files stored before the first data segment, when there are exactly as many.
 AcDsStorage parse_acds_storage(std::span<const std::uint8_t> section, const HandleSet& wanted);
+// The blobs would outlive a temporary section.
+AcDsStorage parse_acds_storage(std::vector<std::uint8_t>&& section, const HandleSet& wanted) = delete;
 
 // Empties `Document.pending_acis_handles`, then stores each blob on the entity with its handle.
 // Returns the number stored.
@@ -51,6 +53,7 @@ std::uint64_t attach_sab_blobs_by_handle(Document& document, const AcDsStorage& 
 
 // The SAB files of the section in order, each from its signature to its end marker.
 std::vector<std::span<const std::uint8_t>> split_sab_files(std::span<const std::uint8_t> section);
+std::vector<std::span<const std::uint8_t>> split_sab_files(std::vector<std::uint8_t>&& section) = delete;
 
 // Gives the files to the pending handles in order (taking the list out of the Document), or,
 // without pending handles, to the modeler entities in Document order. Returns the number stored.

@@ -136,23 +136,27 @@ TEST(AcDsAttachment, WindowsOfTheIndexRecords) {
   // Two records pointing into one file: the first window ends where the second begins, so the
   // first file's end marker must lie before that point plus 20 bytes.
   const auto split = static_cast<std::uint32_t>(a.size() - 20);
-  AcDsStorage one_file = parse_acds_storage(segment({{0x40, 0}, {0x41, split}}, a), {});
+  // (The blobs are views of the section, which must outlive them.)
+  const Bytes shared = segment({{0x40, 0}, {0x41, split}}, a);
+  const AcDsStorage one_file = parse_acds_storage(shared, {});
   ASSERT_EQ(one_file.size(), 1u);
   EXPECT_EQ(one_file[0].handle, 0x40u);
   EXPECT_EQ(Bytes(one_file[0].bytes.begin(), one_file[0].bytes.end()), a);
-  const AcDsStorage too_early = parse_acds_storage(segment({{0x40, 0}, {0x41, split - 1}}, a), {0x40, 0x41});
+  const Bytes cut_short = segment({{0x40, 0}, {0x41, split - 1}}, a);
+  const AcDsStorage too_early = parse_acds_storage(cut_short, {0x40, 0x41});
   EXPECT_TRUE(too_early.empty());
 
   // A window holding an "ACIS BinaryFile" and later an "ASM BinaryFile" header starts at the latter.
   const Bytes acis_then_asm = concat({Bytes{'A', 'C', 'I', 'S', ' '}, Bytes(a.begin() + 4, a.begin() + 14), junk(2), a});
-  const AcDsStorage asm_first = parse_acds_storage(segment({{0x40, 0}, {0x41, 5000}}, acis_then_asm), {});
+  const Bytes two_headers = segment({{0x40, 0}, {0x41, 5000}}, acis_then_asm);
+  const AcDsStorage asm_first = parse_acds_storage(two_headers, {});
   ASSERT_EQ(asm_first.size(), 1u);
   EXPECT_EQ(Bytes(asm_first[0].bytes.begin(), asm_first[0].bytes.end()), a);
 
   // A window of under 14 bytes, an empty one (a repeated offset), one that ends before it starts
   // (a falling offset) and one past the segment find nothing; the record after them does.
-  const AcDsStorage odd = parse_acds_storage(
-      segment({{0x40, 0}, {0x41, 10}, {0x42, 10}, {0x43, 5}, {0x44, 900000}}, concat({junk(10), a})), {});
+  const Bytes odd_section = segment({{0x40, 0}, {0x41, 10}, {0x42, 10}, {0x43, 5}, {0x44, 900000}}, concat({junk(10), a}));
+  const AcDsStorage odd = parse_acds_storage(odd_section, {});
   ASSERT_EQ(odd.size(), 1u);
   EXPECT_EQ(odd[0].handle, 0x43u);
 }
@@ -214,7 +218,8 @@ TEST(AcDsAttachment, AttachingInOrder) {
   EXPECT_EQ(parts(walk, 0x50).point, (Vector3D{}));  // surfaces get the bytes only
   EXPECT_TRUE(parts(walk, 0x51).acis.sab_data.empty());
   // A file without an end marker before the next header ends the split.
-  EXPECT_EQ(split_sab_files(concat({Bytes(a.begin(), a.end() - 1), b})).size(), 0u);
+  const Bytes unended = concat({Bytes(a.begin(), a.end() - 1), b});
+  EXPECT_EQ(split_sab_files(unended).size(), 0u);
 }
 
 TEST(AcDsAttachment, BlobIndexAndRepeatedHandles) {
