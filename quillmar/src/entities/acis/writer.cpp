@@ -43,6 +43,15 @@ void append_doubles(std::span<const std::uint8_t> bytes, std::size_t count, std:
   }
 }
 
+// The three coordinates separated by blanks, each in the given number form.
+void append_position(const Vector3D& p, std::string (*number)(double), std::string& out) {
+  out += number(p.x);
+  out.push_back(' ');
+  out += number(p.y);
+  out.push_back(' ');
+  out += number(p.z);
+}
+
 void append_counted(std::string_view text, bool at_sign, std::string& out) {
   if (at_sign) out.push_back('@');
   out += std::to_string(text.size());
@@ -137,13 +146,7 @@ void write_record(const AcisRecord& record, std::uint32_t major, std::string& ou
     switch (value.kind) {
       case AcisValue::Kind::Double: out += format_sat_number(value.number); break;
       case AcisValue::Kind::String: append_counted(value.text, major >= 7, out); break;
-      case AcisValue::Kind::Position:
-        out += format_sat_number(value.position.x);
-        out.push_back(' ');
-        out += format_sat_number(value.position.y);
-        out.push_back(' ');
-        out += format_sat_number(value.position.z);
-        break;
+      case AcisValue::Kind::Position: append_position(value.position, format_sat_number, out); break;
       default: write_acis_value(value, out); break;
     }
   }
@@ -189,13 +192,7 @@ void write_acis_value(const AcisValue& value, std::string& out) {
       if (std::isfinite(value.number) && value.number == std::trunc(value.number)) out += ".0";
       return;
     case AcisValue::Kind::String: append_counted(value.text, true, out); return;
-    case AcisValue::Kind::Position:
-      out += format_float(value.position.x);
-      out.push_back(' ');
-      out += format_float(value.position.y);
-      out.push_back(' ');
-      out += format_float(value.position.z);
-      return;
+    case AcisValue::Kind::Position: append_position(value.position, format_float, out); return;
     case AcisValue::Kind::True: out += "TRUE"; return;
     case AcisValue::Kind::False: out += "FALSE"; return;
     case AcisValue::Kind::End: out.push_back('#'); return;

@@ -11,18 +11,13 @@
 #include "entities/line.hpp"
 #include "entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_document_builder/build_phases.hpp"
+#include "modeler_record.hpp"
 #include "object_record.hpp"
 
 namespace quillmar {
 namespace {
 
-template <class T>
-void add(Document& d, Handle handle, std::uint8_t in_acds) {
-  T entity;
-  entity.get_common_mut().handle = handle;
-  entity.get_common_mut().has_binary_data = in_acds;
-  d.add_entity(make_shared_entity(std::move(entity)));
-}
+using testing_support::add_entity_with_acds_flag;
 
 // Runs the phase alone on the Document; returns what it wrote to standard error.
 std::string run_phase(Document& d, bool perf = false) {
@@ -41,12 +36,12 @@ std::string run_phase(Document& d, bool perf = false) {
 TEST(AcisOrderPhase, ListsWaitingModelerEntitiesByHandle) {
   Document d;
   d.pending_acis_handles = {0x99};
-  add<Solid3D>(d, 0x40, 1);
-  add<Region>(d, 0x2A, 1);
-  add<Solid3D>(d, 0x50, 0);  // its model is in its record
-  add<Surface>(d, 0x33, 1);
-  add<Body>(d, 0x34, 2);
-  add<Line>(d, 0x20, 1);  // not a modeler entity
+  add_entity_with_acds_flag<Solid3D>(d, 0x40, 1);
+  add_entity_with_acds_flag<Region>(d, 0x2A, 1);
+  add_entity_with_acds_flag<Solid3D>(d, 0x50, 0);  // its model is in its record
+  add_entity_with_acds_flag<Surface>(d, 0x33, 1);
+  add_entity_with_acds_flag<Body>(d, 0x34, 2);
+  add_entity_with_acds_flag<Line>(d, 0x20, 1);  // not a modeler entity
   const std::string perf = run_phase(d, true);
   EXPECT_EQ(d.pending_acis_handles, (std::vector<Handle>{0x2A, 0x33, 0x34, 0x40}));
   EXPECT_TRUE(perf.starts_with("[perf] dwg-build acis-order=")) << perf;
@@ -54,7 +49,7 @@ TEST(AcisOrderPhase, ListsWaitingModelerEntitiesByHandle) {
 
   // Many handles in falling order come out ascending.
   Document many;
-  for (int h = 500; h > 0; h -= 7) add<Body>(many, static_cast<Handle>(h), 1);
+  for (int h = 500; h > 0; h -= 7) add_entity_with_acds_flag<Body>(many, static_cast<Handle>(h), 1);
   EXPECT_EQ(run_phase(many), "");
   ASSERT_EQ(many.pending_acis_handles.size(), 72u);
   EXPECT_TRUE(std::is_sorted(many.pending_acis_handles.begin(), many.pending_acis_handles.end()));
@@ -63,7 +58,7 @@ TEST(AcisOrderPhase, ListsWaitingModelerEntitiesByHandle) {
   // A build in which nothing qualifies empties the list.
   Document none;
   none.pending_acis_handles = {0x40};
-  add<Solid3D>(none, 0x40, 0);
+  add_entity_with_acds_flag<Solid3D>(none, 0x40, 0);
   run_phase(none);
   EXPECT_TRUE(none.pending_acis_handles.empty());
 }

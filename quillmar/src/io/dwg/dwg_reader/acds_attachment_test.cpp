@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "byte_builder.hpp"
+#include "modeler_record.hpp"
 #include "entities/line.hpp"
 #include "entities/modeler_geometry.hpp"
 #include "sab_builder.hpp"
@@ -56,22 +57,13 @@ Bytes segment(const std::vector<std::pair<Handle, std::uint32_t>>& entries, cons
   return b.take();
 }
 
-template <class T>
-void add_modeler(Document& d, Handle handle, std::uint8_t in_acds = 1, Vector3D point = {}) {
-  T entity;
-  entity.get_common_mut().handle = handle;
-  entity.get_common_mut().has_binary_data = in_acds;
-  entity.point = point;
-  d.add_entity(make_shared_entity(std::move(entity)));
-}
+using testing_support::add_entity_with_acds_flag;
 
 Document drawing() {
   Document d;
-  add_modeler<Solid3D>(d, 0x40);
-  add_modeler<Region>(d, 0x41);
-  Line line;
-  line.get_common_mut().handle = 0x22;
-  d.add_entity(make_shared_entity(line));
+  add_entity_with_acds_flag<Solid3D>(d, 0x40, 1);
+  add_entity_with_acds_flag<Region>(d, 0x41, 1);
+  add_entity_with_acds_flag<Line>(d, 0x22, 0);
   d.pending_acis_handles = {0x40, 0x41};
   return d;
 }
@@ -209,8 +201,8 @@ TEST(AcDsAttachment, AttachingInOrder) {
   // Without pending handles every modeler entity in order takes the next file, whatever it holds.
   Document walk = drawing();
   walk.pending_acis_handles.clear();
-  add_modeler<Surface>(walk, 0x50, 0);
-  add_modeler<Body>(walk, 0x51, 0);
+  add_entity_with_acds_flag<Surface>(walk, 0x50, 0);
+  add_entity_with_acds_flag<Body>(walk, 0x51, 0);
   EXPECT_EQ(attach_sab_blobs_in_order(walk, files), 3u);
   EXPECT_EQ(parts(walk, 0x40).acis.sab_data, a);
   EXPECT_EQ(parts(walk, 0x41).acis.sab_data, b);
