@@ -126,28 +126,67 @@ bool starts_with_terminator(std::string_view text) {
   return text.starts_with(kAcisTerminator) || text.starts_with(kAsmTerminator);
 }
 
-// The record text regrouped into one chunk per record: a '#' inside a field (a counted string
-// holding one) splits a record in two, and the piece after it, which does not look like the
-// start of a record, is joined back.
-std::vector<std::string> record_chunks(std::string_view body) {
-  std::vector<std::string> chunks;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t hash = body.find('#', start);
-    const std::string_view piece = body.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start);
-    const std::string_view s = trim_unicode_space_start(piece);
-    const bool starts_chunk = s.empty() || (s.size() >= 7 && s.starts_with("End-of-")) || looks_like_record_start(s);
-    if (starts_chunk || chunks.empty()) {
-      chunks.emplace_back(piece);
-    } else {
-      chunks.back().push_back('#');
-      chunks.back().append(piece);
+// Reads the records of the text after the header lines. The text is split at every '#' and the
+// pieces are regrouped into one chunk per record: a '#' inside a field (a counted string holding
+// one) splits a record in two, and the piece after it, which does not look like the start of a
+// record, is joined back. Each chunk is read as soon as it is complete.
+class RecordReader {
+ public:
+  RecordReader(std::uint32_t major, std::vector<AcisRecord>& records) : major_(major), records_(records) {}
+
+  void read(std::string_view body) {
+    std::size_t start = 0;
+    while (!stopped_) {
+      const std::size_t hash = body.find('#', start);
+      const std::string_view piece =
+          body.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start);
+      const std::string_view s = trim_unicode_space_start(piece);
+      const bool starts_chunk = s.empty() || (s.size() >= 7 && s.starts_with("End-of-")) || looks_like_record_start(s);
+      if (starts_chunk || !open_) {
+        finish_chunk();
+        chunk_.assign(piece);
+        open_ = true;
+      } else {
+        chunk_.push_back('#');
+        chunk_.append(piece);
+      }
+      if (hash == std::string_view::npos) break;
+      start = hash + 1;
     }
-    if (hash == std::string_view::npos) break;
-    start = hash + 1;
+    finish_chunk();
   }
-  return chunks;
-}
+
+ private:
+  void finish_chunk() {
+    if (!open_ || stopped_) return;
+    open_ = false;
+    const std::string_view c = trim_unicode_space(chunk_);
+    if (c.empty()) return;
+    if (starts_with_terminator(c)) {
+      stopped_ = true;
+      return;
+    }
+    if (c.find(kAcisTerminator) != std::string_view::npos || c.find(kAsmTerminator) != std::string_view::npos) {
+      stopped_ = true;
+      const std::string_view before = trim_unicode_space(c.substr(0, c.find("End-of-")));
+      if (before.empty()) return;
+      add(before);
+      return;
+    }
+    add(c);
+  }
+
+  void add(std::string_view text) {
+    if (auto record = parse_sat_record(text, major_, counter_)) records_.push_back(std::move(*record));
+  }
+
+  std::uint32_t major_;
+  std::vector<AcisRecord>& records_;
+  std::uint32_t counter_ = 0;
+  std::string chunk_;
+  bool open_ = false;
+  bool stopped_ = false;
+};
 
 void parse_records(std::string_view body, std::uint32_t major, std::vector<AcisRecord>& records) {
   std::string joined;
@@ -155,22 +194,7 @@ void parse_records(std::string_view body, std::uint32_t major, std::vector<AcisR
   for (const char c : body) {
     if (c != '\n' && c != '\r') joined.push_back(c);
   }
-  std::uint32_t counter = 0;
-  for (const std::string& chunk : record_chunks(joined)) {
-    const std::string_view c = trim_unicode_space(chunk);
-    if (c.empty()) continue;
-    if (starts_with_terminator(c)) break;
-    const std::size_t acis_end = c.find(kAcisTerminator);
-    const std::size_t asm_end = c.find(kAsmTerminator);
-    if (acis_end != std::string_view::npos || asm_end != std::string_view::npos) {
-      const std::string_view before = trim_unicode_space(c.substr(0, c.find("End-of-")));
-      if (!before.empty()) {
-        if (auto record = parse_sat_record(before, major, counter)) records.push_back(std::move(*record));
-      }
-      break;
-    }
-    if (auto record = parse_sat_record(c, major, counter)) records.push_back(std::move(*record));
-  }
+  RecordReader(major, records).read(joined);
 }
 
 }  // namespace
