@@ -2,8 +2,9 @@
 // fuzz/run creates for one run (the drawings are never copied into the repository):
 //   fuzz_make_seeds <fixtures>/dwg <out> [max-convert-bytes]
 // writes <out>/convert and <out>/container (whole files), <out>/sections (the header, classes,
-// object-map and SummaryInfo sections and the preview data of each drawing) and <out>/record (a
-// few records of every type code of every version). No drawing holds a compound file, so
+// object-map and SummaryInfo sections and the preview data of each drawing), <out>/record (a
+// few records of every type code of every version) and <out>/acis (the ACIS models of the
+// drawings, SAT or SAB, and their AcDs sections). No drawing holds a compound file, so
 // <out>/compound comes from the test builder of compound files and VBA containers; it is
 // written even without the fixtures.
 
@@ -19,6 +20,7 @@
 
 #include "compound_file_builder.hpp"
 #include "fuzz_targets.hpp"
+#include "entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/object_section_reader.hpp"
 #include "io/dwg/dwg_reader/container.hpp"
@@ -58,6 +60,31 @@ struct SeedMaker {
 
   void seed(const std::string& target, std::span<const std::uint8_t> bytes) {
     write_file(out / target / ("seed-" + std::to_string(++count)), bytes);
+  }
+
+  // The acis target's input: the selector (0 SAT, 1 SAB, 2 AcDs section) and the bytes.
+  void acis_seed(std::uint8_t selector, std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> input{selector};
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    seed("acis", input);
+  }
+
+  // The models of the drawing's 3DSOLID, REGION, BODY and SURFACE entities as read.
+  void acis_models(const std::vector<std::uint8_t>& file) {
+    DwgReader reader;
+    reader.data = file;
+    reader.failsafe = true;
+    auto read = std::move(reader).read();
+    if (!read) return;
+    for (const SharedEntity& entity : read->document.entities) {
+      const ModelerParts* parts = entity ? modeler_parts(*entity) : nullptr;
+      if (parts == nullptr) continue;
+      const AcisData& acis = parts->acis;
+      if (acis.is_binary && !acis.sab_data.empty()) acis_seed(1, acis.sab_data);
+      if (!acis.is_binary && !acis.sat_text.empty()) {
+        acis_seed(0, std::span(reinterpret_cast<const std::uint8_t*>(acis.sat_text.data()), acis.sat_text.size()));
+      }
+    }
   }
 
   void sections_and_records(const std::vector<std::uint8_t>& file) {
@@ -102,6 +129,7 @@ struct SeedMaker {
       input.section = bytes;
       seed("sections", input.encode());
     }
+    if (auto acds = read_section_data(reader, "AcDb:AcDsPrototype_1b", *header)) acis_seed(2, *acds);
 
     auto objects = read_section_data(reader, "AcDb:AcDbObjects", *header);
     if (!objects) return;
@@ -191,6 +219,7 @@ int main(int argc, char** argv) {
     maker.seed("container", file);
     if (file.size() <= max_convert) maker.seed("convert", file);
     maker.sections_and_records(file);
+    maker.acis_models(file);
   }
   std::printf("%zu drawings, %d seeds\n", files.size(), maker.count);
   return 0;

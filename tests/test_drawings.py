@@ -128,3 +128,19 @@ def test_r13_r14_drawings_state_no_line_weight(reader, name):
     collection = json.loads(tolvane.convert_file(reader / "dwg" / "versions" / name)["geojson"])
     assert collection["features"]
     assert not [f["id"] for f in collection["features"] if "lineweight_mm" in f["properties"]]
+
+
+@pytest.mark.parametrize("path", [p for p in dwg_files("versions") if p is None or p.name.startswith("example_")],
+                         ids=file_id)
+def test_modeler_entities_are_skipped_as_not_evaluated(reader, path):
+    # The example drawings hold one 3DSOLID and two REGIONs in model space, read as such (no
+    # longer as unknown entities) and skipped: their ACIS models are not evaluated.
+    result = tolvane.convert_file(path)
+    reason = "ACIS modeller geometry (SAT/SAB stream) is not evaluated"
+    skipped = {(e["entity_type"], e["reason"]): e for e in result["skipped"]}
+    assert skipped[("3DSOLID", reason)]["count"] == 1
+    assert skipped[("3DSOLID", reason)]["sample_handles"] == ["0x2E1"]
+    assert skipped[("REGION", reason)]["count"] == 2
+    assert sorted(skipped[("REGION", reason)]["sample_handles"]) == ["0x176", "0x37D"]
+    unknown = [h for e in result["skipped"] if e["entity_type"] == "UNKNOWN" for h in e["sample_handles"]]
+    assert not {"0x176", "0x2E1", "0x37D"} & set(unknown)

@@ -29,6 +29,9 @@ void fuzz_record(const std::uint8_t* data, std::size_t size);
 void fuzz_sections(const std::uint8_t* data, std::size_t size);
 // A compound file found in a payload, or a VBA container (first byte: which of the two).
 void fuzz_compound(const std::uint8_t* data, std::size_t size);
+// The ACIS readers (first byte modulo 3: SAT text, SAB bytes, an AcDs section), the point and
+// placement lookups, the transform of a model and the SAT text written for it.
+void fuzz_acis(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
   std::string_view name;  // the folder name under fuzz/regressions and fuzz/seeds
@@ -41,6 +44,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"record", fuzz_record},
     {"sections", fuzz_sections},
     {"compound", fuzz_compound},
+    {"acis", fuzz_acis},
 };
 
 // The version a selector byte stands for: the eight versions in turn.

@@ -10,6 +10,7 @@
 #include "entities/dimension.hpp"
 #include "entities/ellipse.hpp"
 #include "entities/lw_polyline.hpp"
+#include "entities/modeler_geometry.hpp"
 #include "entities/mtext.hpp"
 #include "entities/polyface_mesh.hpp"
 #include "entities/polygon_mesh.hpp"
@@ -49,6 +50,10 @@ TEST(EntityTypes, KindsAndTypeNames) {
       {make_shared_entity(SeqEnd{}), EntityKind::SeqEnd, "SEQEND"},
       {make_shared_entity(PolygonMesh{}), EntityKind::PolygonMesh, "POLYLINE"},
       {make_shared_entity(new_class_entity("X")), EntityKind::UnknownEntity, "UNKNOWN"},
+      {make_shared_entity(Solid3D{}), EntityKind::Solid3D, "3DSOLID"},
+      {make_shared_entity(Region{}), EntityKind::Region, "REGION"},
+      {make_shared_entity(Body{}), EntityKind::Body, "BODY"},
+      {make_shared_entity(Surface{}), EntityKind::Surface, "SURFACE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include "io/dwg/dwg_document_builder/document_builder.hpp"
 #include "io/dwg/dwg_document_builder/object_section_reader.hpp"
+#include "io/dwg/dwg_reader/acds_attachment.hpp"
 #include "io/dwg/dwg_reader/container.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
@@ -26,6 +27,7 @@ constexpr const char* kHeaderSection = "AcDb:Header";
 constexpr const char* kHandlesSection = "AcDb:Handles";
 constexpr const char* kObjectsSection = "AcDb:AcDbObjects";
 constexpr const char* kSummaryInfoSection = "AcDb:SummaryInfo";
+constexpr const char* kAcDsSection = "AcDb:AcDsPrototype_1b";
 
 // The state of one read beside the reader itself.
 struct ReadRun {
@@ -166,7 +168,10 @@ DwgResult<DwgReadOutput> DwgReader::read() && {
                        handle_count, count_drawing_entities(document), document.objects.size()));
 
   // ---- After the objects ----
-  // The ACIS data of the data-storage section is attached here once its reader exists.
+  // ACIS models kept in the data-storage section; a section that cannot be read leaves no trace.
+  if (auto bytes = read_section_data(*this, kAcDsSection, container)) {
+    attach_acds_section(document, std::move(*bytes), notifications);
+  }
   run.report(970);
   // A preview that cannot be used and a missing SummaryInfo section (R13-R2000 files have
   // none) leave the defaults without a word.

@@ -1,13 +1,16 @@
 #include "io/dwg/dwg_document_builder/record_decoding/entity_dispatch.hpp"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "entities/block_insert.hpp"
 #include "entities/extended_entity.hpp"
+#include "entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_reader.hpp"
@@ -45,6 +48,28 @@ void decode_ole2frame_record(EntityDispatchInput& in) {
   push_shared_entity(in.result.entities, build_ole2frame(read_ole2frame(in.streams, in.kind()), std::move(in.common)));
 }
 
+// REGION, 3DSOLID and BODY. A point read as exactly (0, 0, 0) comes from the model; 3DSOLID and
+// BODY records of R2007 and later end with the history handle (BODY only when its model is
+// inline).
+template <class T>
+void decode_modeler_record(EntityDispatchInput& in) {
+  const bool has_ds_data = in.common.has_binary_data != 0;
+  ModelerData data = read_modeler_geometry(in.streams, in.kind(), in.version(), has_ds_data, false);
+  T entity = with_common(T{}, std::move(in.common));
+  entity.acis = std::move(data.acis);
+  entity.acis.format_version = entity.acis.is_binary ? 2 : 1;
+  entity.wires = std::move(data.wires);
+  entity.silhouettes = std::move(data.silhouettes);
+  entity.point = data.point;
+  fill_zero_point_from_acis(entity.point, entity.acis);
+  const bool r2007 = in.kind() == StreamReaderKind::AC21 || in.kind() == StreamReaderKind::AC24;
+  const bool history = std::is_same_v<T, Solid3D> ? r2007 : std::is_same_v<T, Body> && r2007 && !has_ds_data;
+  if (history) {
+    if (const Handle handle = in.streams.read_handle_reference(); handle != 0) entity.extra_value = handle;
+  }
+  push_shared_entity(in.result.entities, std::move(entity));
+}
+
 // The branches of the fixed type codes 0 to 78; a code without one is kept as an unknown entity.
 constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   std::array<EntityBranch, 79> table{};
@@ -70,6 +95,9 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[29] = decode_polyface_mesh_record;
   table[30] = decode_polygon_mesh_record;
   table[35] = plain_entity<read_ellipse, build_ellipse>;
+  table[37] = decode_modeler_record<Region>;
+  table[38] = decode_modeler_record<Solid3D>;
+  table[39] = decode_modeler_record<Body>;
   table[40] = plain_entity<read_ray_xline, build_ray>;
   table[41] = plain_entity<read_ray_xline, build_xline>;
   table[43] = decode_oleframe_record;

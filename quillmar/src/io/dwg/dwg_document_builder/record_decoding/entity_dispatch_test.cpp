@@ -14,6 +14,7 @@
 #include "entities/ellipse.hpp"
 #include "entities/line.hpp"
 #include "entities/lw_polyline.hpp"
+#include "entities/modeler_geometry.hpp"
 #include "entities/mtext.hpp"
 #include "entities/point.hpp"
 #include "entities/polyface_mesh.hpp"
@@ -22,6 +23,7 @@
 #include "entities/ray_xline.hpp"
 #include "entities/text.hpp"
 #include "entity_record.hpp"
+#include "modeler_record.hpp"
 #include "text_record_writers.hpp"
 
 namespace quillmar {
@@ -417,6 +419,58 @@ TEST(EntityDispatchTest, TypesWithoutABranchAreKeptWhole) {
     EXPECT_FALSE(unknown.raw_data->empty());
     EXPECT_GT(unknown.handle_stream_bits, 0u);
   }
+}
+
+// REGION, 3DSOLID and BODY: the model and its format, a zero point from the model's points, and
+// the history handle of 3DSOLID and of BODY with an inline model from R2007.
+TEST(EntityDispatchTest, ModelerGeometryRecords) {
+  constexpr std::string_view kSat =
+      "700 0 1 0\n@0  @0  @0 \n1e-06 1e-10\npoint $-1 -1 $-1 1 1 1 #\npoint $-1 -1 $-1 3 5 7 #\n";
+  for (const DwgVersion v : kAllDwgVersions) {
+    for (const std::uint16_t type : {37, 38, 39}) {
+      for (const std::uint8_t in_acds : {0, 1}) {
+        if (in_acds != 0 && v < DwgVersion::AC1027) continue;
+        SCOPED_TRACE(testing::Message() << version_name(v) << " type " << type << " AcDs " << int{in_acds});
+        EntityCommonValues common;
+        common.data_storage = in_acds;
+        auto write = [&](BitWriter& w) {
+          if (v < DwgVersion::AC1027) {
+            testing_support::write_inline_model_start(w, 1);
+            testing_support::write_sat_blocks(w, kSat, 10);
+          }
+          w.b(true).b(true).bd3({0, 0, 0}).bl(0).b(false).bl(0).b(true);  // wire-frame with a zero point
+          if (v >= DwgVersion::AC1021) w.bl(0);
+          if (v >= DwgVersion::AC1027) w.b(false).bl(0).bs(0).bs(0).raw_bytes(std::vector<std::uint8_t>(8, 0)).bl(0);
+          w.handle(5, 0x2E4);
+        };
+        const ChunkDecodeResult r = decode_one(v, type, write, common);
+        ASSERT_EQ(r.entities.size(), 1u);
+        const Entity& e = *r.entities[0];
+        EXPECT_EQ(e.get_type_name(), type == 37 ? "REGION" : type == 38 ? "3DSOLID" : "BODY");
+        EXPECT_EQ(e.get_common().layer, "Walls");
+        const ModelerParts& parts = *modeler_parts(e);
+        const bool binary = in_acds != 0;
+        EXPECT_EQ(parts.acis.is_binary, binary);
+        EXPECT_EQ(parts.acis.format_version, binary ? 2 : 1);
+        EXPECT_EQ(parts.acis.sat_text.empty(), v >= DwgVersion::AC1027);
+        EXPECT_TRUE(parts.acis.wireframe_present);
+        EXPECT_EQ(parts.point, (v < DwgVersion::AC1027 ? Vector3D{2, 3, 4} : Vector3D{}));
+        const bool history = v >= DwgVersion::AC1021 && (type == 38 || (type == 39 && !binary));
+        std::optional<std::uint64_t> extra;
+        if (const auto* solid = e.get_if<Solid3D>()) extra = solid->extra_value;
+        if (const auto* body = e.get_if<Body>()) extra = body->extra_value;
+        if (const auto* region = e.get_if<Region>()) extra = region->extra_value;
+        EXPECT_EQ(extra, history ? std::optional<std::uint64_t>(0x2E4) : std::nullopt);
+      }
+    }
+  }
+  // A point read as anything but exactly zero is kept.
+  const ChunkDecodeResult kept = decode_one(DwgVersion::AC1015, 38, [&](BitWriter& w) {
+    testing_support::write_inline_model_start(w, 1);
+    testing_support::write_sat_blocks(w, kSat, 10);
+    w.b(true).b(true).bd3({0, 0, 1e-300}).bl(0).b(false).bl(0).b(true);
+  });
+  EXPECT_EQ(only_entity<Solid3D>(kept).point, (Vector3D{0, 0, 1e-300}));
 }
 
 // A record cut anywhere still decodes (to zeros and defaults), and never throws.
