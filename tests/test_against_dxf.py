@@ -5,6 +5,7 @@ import json
 import math
 
 import pytest
+from shapely.validation import make_valid
 
 import tolvane
 from conftest import dwg_files, file_id
@@ -24,7 +25,8 @@ DWG_ONLY = {
 
 # The kinds the converter draws; a POLYLINE with the polygon-mesh or polyface-mesh flag is none
 # of them.
-DRAWN = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "TEXT", "ATTDEF", "MTEXT"}
+DRAWN = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "TEXT", "ATTDEF", "MTEXT", "SOLID", "3DFACE",
+         "ELLIPSE", "SPLINE"}
 MESH_FLAGS = 16 | 64
 
 
@@ -50,6 +52,26 @@ def hex_id(handle):
 
 def drawn(record):
     return record.type in DRAWN and not (record.type == "POLYLINE" and record.integer(70) & MESH_FLAGS)
+
+
+def on_ellipse(record, position):
+    """Whether the position lies on the DXF ellipse (drawn in the XY plane)."""
+    centre, major, ratio = record.point(10), record.point(11), record.real(40)
+    a = math.hypot(major[0], major[1])
+    u = (major[0] / a, major[1] / a)
+    dx, dy = position[0] - centre[0], position[1] - centre[1]
+    along, across = dx * u[0] + dy * u[1], -dx * u[1] + dy * u[0]
+    return abs((along / a) ** 2 + (across / (a * ratio)) ** 2 - 1) <= 1e-9
+
+
+def fit_points(record):
+    """The fit points of a DXF SPLINE (group 11 with the 21 after it)."""
+    return record.points(11)
+
+
+def outline(record, order):
+    """The DXF corners (groups 10 to 13) of a SOLID or 3DFACE in the order they are joined."""
+    return [record.point(10 + i)[:2] for i in order]
 
 
 def is_subsequence(points, positions):
@@ -90,7 +112,7 @@ def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
         assert props["entity_type"] == record.type
         assert shapely_geometry.shape(feature["geometry"]).is_valid
         coords = feature["geometry"]["coordinates"]
-        flat = record.text(230) in (None, "1.0")  # drawn in the XY plane
+        flat = close(record.real(230, 1.0), 1.0)  # drawn in the XY plane
         if record.type == "POINT":
             assert same_xy(coords, record.point(10))
         elif record.type == "LINE":
@@ -131,6 +153,20 @@ def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
             assert same_xy(coords, record.point(10))
             contents = "".join(v for c, v in record.pairs if c == 3) + record.text(1, "")
             assert props.get("text_raw", props["text"]) == contents
+        elif record.type in ("SOLID", "3DFACE") and flat:
+            # A SOLID is joined 1-2-4-3, a 3DFACE 1-2-3-4; a ring whose edges cross becomes the two
+            # triangles either side of the crossing.
+            corners = outline(record, (0, 1, 3, 2) if record.type == "SOLID" else (0, 1, 2, 3))
+            expected = make_valid(shapely_geometry.Polygon(corners))
+            assert shapely_geometry.shape(feature["geometry"]).symmetric_difference(expected).area <= 1e-9 * expected.area
+            assert props["is_closed"] is True
+        elif record.type == "ELLIPSE" and flat:
+            assert all(on_ellipse(record, p) for p in coords)
+            assert props["approximated"] is True
+        elif record.type == "SPLINE":
+            fit = fit_points(record)
+            assert len(coords) == len(fit) and all(same_xy(p, q) for p, q in zip(coords, fit))
+            assert props["approximated"] is True
         checked += 1
     assert checked > 0 or not any(drawn(r) for r in dxf_export.model_space(dxf_export.beside(path)))
 
@@ -254,7 +290,7 @@ def agree(a, b):
 
 
 @pytest.mark.parametrize("name", ["Arc", "circle", "Donut", "Polygon", "Polyline", "PolyLine3D", "Text",
-                                  "Line", "Point"])
+                                  "Line", "Point", "Ellipse", "Spline"])
 def test_one_entity_drawings_of_every_year_agree(reader, name):
     results, _ = one_entity(reader, name)
     first = only_feature(next(iter(results.values())))
@@ -371,3 +407,104 @@ def test_text_drawings_hold_an_mtext(reader):
             assert close(props["text_columns"]["width"], dxf.real(41))
         else:
             assert "text_columns" not in props
+
+
+def test_ellipse(reader):
+    results, dxf = with_dxf_record(reader, "Ellipse")
+    polygons, _ = one_entity(reader, "Ellipse", polygonize_closed=True)
+    for year, features in results.items():
+        feature = only_feature(features)
+        coords = feature["geometry"]["coordinates"]
+        assert feature["geometry"]["type"] == "LineString"
+        assert len(coords) == 36 and coords[0] == coords[-1]  # 35 segments
+        assert all(on_ellipse(dxf, p) for p in coords)
+        assert feature["properties"] == {**STYLE, "entity_type": "ELLIPSE", "handle": feature["id"],
+                                         "is_closed": True, "approximated": True, "warnings": [CHORD_NOTE]}
+        polygon = only_feature(polygons[year])
+        assert polygon["geometry"]["type"] == "Polygon"
+        shape = shapely_geometry.shape(polygon["geometry"])
+        assert shape.is_valid and shape.exterior.is_ccw
+
+
+def test_spline_drawings_draw_their_fit_points(reader):
+    results, _ = one_entity(reader, "Spline")
+    for features in results.values():
+        feature = only_feature(features)
+        assert feature["geometry"]["type"] == "LineString" and len(feature["geometry"]["coordinates"]) == 3
+        assert feature["properties"]["approximated"] is True
+        assert feature["properties"]["warnings"] == [
+            "spline rendered as a polyline through its 3 fit points (invalid or missing NURBS data)"]
+
+
+def test_helix_drawings_report_the_helix(reader):
+    for year in YEARS:
+        result = tolvane.convert_file(reader / "dwg" / "entities" / year / "Helix.dwg")
+        assert result["converted"] == []
+        assert [(e["entity_type"], e["reason"], e["sample_handles"]) for e in result["skipped"]] == [
+            ("HELIX", "entity type is not converted by the native backend yet", ["0x1BF"])]
+
+
+# ---- Solids, faces, ellipses and splines of the example drawings ----------------------------
+
+EXAMPLES = [p for p in with_dxf("versions") if p is None or p.name.startswith("example_")]
+
+
+@pytest.mark.parametrize("path", EXAMPLES, ids=file_id)
+def test_example_drawing_tallies(reader, path):
+    result = tolvane.convert_file(path)
+    converted = {e["entity_type"]: e["count"] for e in result["converted"]}
+    # example_r13 places one more SOLID through the block *X0.
+    solids = 2 if path.name == "example_r13.dwg" else 1
+    assert {k: converted.get(k) for k in ("SOLID", "3DFACE", "ELLIPSE", "SPLINE")} == {
+        "SOLID": solids, "3DFACE": 2, "ELLIPSE": 1, "SPLINE": 2}
+    for entry in result["skipped"] + result["failed"]:
+        assert entry["entity_type"] not in ("SOLID", "3DFACE", "ELLIPSE", "SPLINE"), entry
+
+
+@pytest.mark.parametrize("path", EXAMPLES, ids=file_id)
+def test_example_solids_faces_ellipses_and_splines(reader, path):
+    features = features_by_id(tolvane.convert_file(path))
+    records = {r.handle: r for r in dxf_export.model_space(dxf_export.beside(path))}
+
+    ellipse = features["0x170"]
+    coords = ellipse["geometry"]["coordinates"]
+    assert ellipse["geometry"]["type"] == "LineString" and len(coords) == 257 and coords[0] == coords[-1]
+    assert all(on_ellipse(records[0x170], p) for p in coords)
+    assert ellipse["properties"]["is_closed"] is True
+    assert ellipse["properties"]["warnings"] == ["arc tessellation capped at 256 segments; chord tolerance not met",
+                                                 CHORD_NOTE]
+
+    # The SOLID's 1-2-4-3 ring crosses itself: two triangles meeting where its edges cross.
+    solid = features["0x4EF"]
+    assert solid["geometry"]["type"] == "MultiPolygon"
+    shape = shapely_geometry.shape(solid["geometry"])
+    expected = make_valid(shapely_geometry.Polygon(outline(records[0x4EF], (0, 1, 3, 2))))
+    assert shape.is_valid and shape.symmetric_difference(expected).area <= 1e-9 * expected.area
+    rings = [p[0] for p in solid["geometry"]["coordinates"]]
+    first, second = (shapely_geometry.Polygon(r) for r in rings)
+    assert first.exterior.is_ccw and second.exterior.is_ccw
+    assert any(same_xy(p, outline(records[0x4EF], (0,))[0]) for p in rings[0])  # corner 1's triangle first
+    meeting = first.intersection(second)
+    assert meeting.geom_type == "Point" and abs(meeting.x - 9124.376) < 1e-3 and abs(meeting.y - 4055.622) < 1e-3
+
+    face = features["0x2D6"]
+    assert face["geometry"]["type"] == "Polygon"
+    ring = face["geometry"]["coordinates"][0]
+    assert len(ring) == 5 and shapely_geometry.Polygon(ring).exterior.is_ccw
+    assert "warnings" not in face["properties"]
+
+    # Corner 4 repeats corner 1 and every corner stands at z 1.
+    face = features["0x2D7"]
+    ring = face["geometry"]["coordinates"][0]
+    assert len(ring) == 4 and shapely_geometry.Polygon(ring).exterior.is_ccw
+    assert face["properties"]["warnings"] == ["non-zero z coordinates dropped (output is 2D)"]
+
+    for handle, count in ((0x16E, 6), (0x894, 5)):
+        spline = features[hex_id(handle)]
+        coords = spline["geometry"]["coordinates"]
+        fit = fit_points(records[handle])
+        assert len(fit) == count and len(coords) == count
+        assert all(same_xy(p, q) for p, q in zip(coords, fit))
+        assert spline["properties"]["approximated"] is True
+        assert spline["properties"]["warnings"] == [
+            f"spline rendered as a polyline through its {count} fit points (invalid or missing NURBS data)"]

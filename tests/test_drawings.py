@@ -60,7 +60,7 @@ def check_result(result, data):
         assert all(len(p) == 2 and all(math.isfinite(c) for c in p) for p in pts)
         everything += pts
         shape = shapely_geometry.shape(feature["geometry"])
-        assert shape.is_valid or props.get("entity_type") in ("SOLID", "3DFACE"), feature["id"]
+        assert shape.is_valid, feature["id"]
     if everything:
         xs = [p[0] for p in everything]
         ys = [p[1] for p in everything]

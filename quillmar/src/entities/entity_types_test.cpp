@@ -16,6 +16,9 @@
 #include "entities/polygon_mesh.hpp"
 #include "entities/polyline.hpp"
 #include "entities/ray_xline.hpp"
+#include "entities/shape_tolerance.hpp"
+#include "entities/solid_face.hpp"
+#include "entities/spline.hpp"
 #include "entities/text.hpp"
 
 namespace quillmar {
@@ -49,6 +52,12 @@ TEST(EntityTypes, KindsAndTypeNames) {
       {make_shared_entity(PolyfaceMesh{}), EntityKind::PolyfaceMesh, "POLYLINE"},
       {make_shared_entity(SeqEnd{}), EntityKind::SeqEnd, "SEQEND"},
       {make_shared_entity(PolygonMesh{}), EntityKind::PolygonMesh, "POLYLINE"},
+      {make_shared_entity(Solid({}, {}, {}, {})), EntityKind::Solid, "SOLID"},
+      {make_shared_entity(Face3D({}, {}, {}, {})), EntityKind::Face3D, "3DFACE"},
+      {make_shared_entity(Shape{}), EntityKind::Shape, "SHAPE"},
+      {make_shared_entity(Tolerance{}), EntityKind::Tolerance, "TOLERANCE"},
+      {make_shared_entity(Spline{}), EntityKind::Spline, "SPLINE"},
+      {make_shared_entity(Helix{}), EntityKind::Helix, "HELIX"},
       {make_shared_entity(new_class_entity("X")), EntityKind::UnknownEntity, "UNKNOWN"},
       {make_shared_entity(Solid3D{}), EntityKind::Solid3D, "3DSOLID"},
       {make_shared_entity(Region{}), EntityKind::Region, "REGION"},

@@ -2,10 +2,13 @@
 
 #include "arcs.hpp"
 #include "conversion_support.hpp"
+#include "ellipses.hpp"
 #include "entities/line.hpp"
 #include "entities/point.hpp"
 #include "mtext_conversion.hpp"
 #include "polylines.hpp"
+#include "solids.hpp"
+#include "splines.hpp"
 #include "style.hpp"
 #include "text_conversion.hpp"
 
@@ -53,6 +56,10 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::Text: return convert_text(*entity.get_if<quillmar::Text>(), context);
     case EntityKind::AttDef: return convert_attdef(*entity.get_if<quillmar::AttDef>(), context);
     case EntityKind::MText: return convert_mtext(*entity.get_if<quillmar::MText>(), context);
+    case EntityKind::Solid: return convert_solid(*entity.get_if<quillmar::Solid>(), context);
+    case EntityKind::Face3D: return convert_face3d(*entity.get_if<quillmar::Face3D>(), context);
+    case EntityKind::Ellipse: return convert_ellipse(*entity.get_if<quillmar::Ellipse>(), options, context);
+    case EntityKind::Spline: return convert_spline(*entity.get_if<quillmar::Spline>(), options, context);
 
     case EntityKind::Ray:
     case EntityKind::XLine: return Skipped{"construction line has no finite extent; a RAY or XLINE is unbounded"};
@@ -63,12 +70,8 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::Surface: return Skipped{"ACIS modeller geometry (SAT/SAB stream) is not evaluated"};
 
     // PENDING CONVERSIONS: these kinds have conversions of their own that this backend does not
-    // carry yet (solids and 3D faces, ellipses and splines, multilines, multileaders and
-    // polyface meshes, hatches). Until they land they are reported as not converted.
-    case EntityKind::Solid:
-    case EntityKind::Face3D:
-    case EntityKind::Ellipse:
-    case EntityKind::Spline:
+    // carry yet (multilines, multileaders and polyface meshes, hatches). Until they land they
+    // are reported as not converted.
     case EntityKind::MLine:
     case EntityKind::MultiLeader:
     case EntityKind::PolyfaceMesh:

@@ -12,6 +12,7 @@
 #include "entities/ole2frame.hpp"
 #include "entities/point.hpp"
 #include "entities/ray_xline.hpp"
+#include "entities/spline.hpp"
 #include "style.hpp"
 
 namespace tolvane {
@@ -78,12 +79,15 @@ TEST(ConvertEntity, FixedSkipReasons) {
   quillmar::XLine xline({0, 0, 0}, {1, 0, 0});
   quillmar::Insert insert("B", {});
   quillmar::EndBlk endblk;
+  quillmar::Helix helix;
+  helix.spline.fit_points = {{0, 0, 0}, {1, 1, 0}};
   EXPECT_EQ(reason_of(convert_entity_by_type(ray, {}, {})),
             "skipped: construction line has no finite extent; a RAY or XLINE is unbounded");
   EXPECT_EQ(reason_of(convert_entity_by_type(xline, {}, {})),
             "skipped: construction line has no finite extent; a RAY or XLINE is unbounded");
   EXPECT_EQ(reason_of(convert_entity_by_type(insert, {}, {})), std::string("skipped: ") + kNotConvertedYet);
   EXPECT_EQ(reason_of(convert_entity_by_type(endblk, {}, {})), std::string("skipped: ") + kNotConvertedYet);
+  EXPECT_EQ(reason_of(convert_entity_by_type(helix, {}, {})), std::string("skipped: ") + kNotConvertedYet);
   // OLE frames are data, never drawn; the walker books them under their own type names.
   const quillmar::Ole2Frame ole2frame;
   const quillmar::ExtendedEntity oleframe;

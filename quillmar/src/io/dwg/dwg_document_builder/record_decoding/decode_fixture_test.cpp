@@ -33,6 +33,8 @@
 #include "entities/polyface_mesh.hpp"
 #include "entities/polyline.hpp"
 #include "entities/ray_xline.hpp"
+#include "entities/solid_face.hpp"
+#include "entities/spline.hpp"
 #include "entities/text.hpp"
 #include "fixtures.hpp"
 #include "parallel/worker_pool.hpp"
@@ -43,6 +45,7 @@ namespace {
 
 using testing_support::BuiltDrawing;
 using testing_support::DxfDocument;
+using testing_support::DxfGroup;
 using testing_support::DxfRecord;
 
 struct Pair {
@@ -210,8 +213,9 @@ std::string dxf_count_name(const DxfRecord& r) {
 
 TEST(DecodeFixtures, EntityCountsPerBlockMatchTheDxf) {
   REQUIRE_FIXTURES(root);
-  const std::set<std::string> counted = {"POINT", "LINE",  "CIRCLE", "ARC",     "ELLIPSE", "RAY",    "XLINE",  "LWPOLYLINE",
-                                         "POLYLINE", "TEXT", "MTEXT", "INSERT", "MINSERT", "ATTDEF", "ATTRIB"};
+  const std::set<std::string> counted = {"POINT",  "LINE",   "CIRCLE", "ARC",    "ELLIPSE", "RAY",    "XLINE",
+                                         "LWPOLYLINE", "POLYLINE", "TEXT", "MTEXT", "INSERT", "MINSERT", "ATTDEF",
+                                         "ATTRIB", "SOLID", "3DFACE", "SHAPE", "SPLINE", "HELIX"};
   for (const Pair& p : fixtures_with_dxf()) {
     SCOPED_TRACE(label(p.dwg));
     const Document& d = p.built.document;
@@ -332,6 +336,28 @@ Geometry geometry_of(const Entity& e) {
   } else if (const auto* p3 = e.get_if<Polyline3D>()) {
     g.add(p3->closed ? 1 : 0);
     for (const Polyline3DVertex& v : p3->vertices) g.add(v.location);
+  } else if (const auto* solid = e.get_if<Solid>()) {
+    for (const Vector3D& c : {solid->corner_1, solid->corner_2, solid->corner_3, solid->corner_4}) g.add(c);
+    g.add(solid->normal);
+  } else if (const auto* face = e.get_if<Face3D>()) {
+    for (const Vector3D& c : {face->corner_1, face->corner_2, face->corner_3, face->corner_4}) g.add(c);
+  } else if (const auto* spline = e.get_if<Spline>()) {
+    // Every spline of the fixtures is stored by its fit points; the DXF adds control points of
+    // its own making.
+    g.add(spline->degree);
+    g.add(spline->start_tangent);
+    g.add(spline->end_tangent);
+    for (const Vector3D& p : spline->fit_points) g.add(p);
+  } else if (const auto* helix = e.get_if<Helix>()) {
+    // The helix alone: the DXF export and the 2018 save computed their own spline.
+    g.add(helix->axis_base_point);
+    g.add(helix->start_point);
+    g.add(helix->axis_vector);
+    g.add(helix->radius);
+    g.add(helix->turns);
+    g.add(helix->turn_height);
+    g.add(helix->handedness ? 1 : 0);
+    g.add(helix->constraint);
   }
   return g;
 }
@@ -421,6 +447,38 @@ Geometry geometry_of(const DxfRecord& r, const std::vector<DxfRecord>& records, 
         g.numbers.insert(g.numbers.end(), {p.x, p.y, v.real(42).value_or(0), start_width, end_width});
       }
     }
+  } else if (r.type == "SOLID" || r.type == "3DFACE") {
+    for (const int code : {10, 11, 12, 13}) g.add(dxf_point(r, code));
+    if (r.type == "SOLID") g.add(dxf_point(r, 210, up));
+  } else if (r.type == "SPLINE") {
+    g.add(static_cast<double>(r.integer(71).value_or(0)));
+    g.add(dxf_point(r, 12));  // absent: the record stores a zero tangent
+    g.add(dxf_point(r, 13));
+    for (const auto* x : r.find_all(11)) {
+      const std::size_t at = static_cast<std::size_t>(x - r.pairs.data());
+      const auto value = [&](int code) {
+        return at + 2 < r.pairs.size() && r.pairs[at + (code - 11) / 10].code == code
+                   ? r.pairs[at + (code - 11) / 10].real().value_or(0)
+                   : 0.0;
+      };
+      g.add(Vector3D{value(11), value(21), value(31)});
+    }
+  } else if (r.type == "HELIX") {
+    // The helix's own group codes follow its spline's (whose 10 and 40 codes come first).
+    DxfGroup helix;
+    bool inside = false;
+    for (const testing_support::DxfPair& pair : r.pairs) {
+      if (pair.code == 100) inside = pair.trimmed() == "AcDbHelix";
+      if (inside) helix.pairs.push_back(pair);
+    }
+    g.add(helix.point(10).value_or(Vector3D{}));
+    g.add(helix.point(11).value_or(Vector3D{}));
+    g.add(helix.point(12).value_or(Vector3D{}));
+    g.add(helix.real(40).value_or(0));
+    g.add(helix.real(41).value_or(0));
+    g.add(helix.real(42).value_or(0));
+    g.add(static_cast<double>(helix.integer(290).value_or(0)));
+    g.add(static_cast<double>(helix.integer(280).value_or(0)));
   }
   return g;
 }
@@ -440,8 +498,9 @@ std::vector<Geometry> drawing_geometry(const Document& d) {
 
 TEST(DecodeFixtures, OneEntityDrawingsMatchTheDxfAndEachOther) {
   REQUIRE_FIXTURES(root);
-  const char* const names[] = {"Line", "circle", "Arc", "Point", "Text", "Polyline", "PolyLine3D",
-                               "PolyLine2D", "Ellipse", "RAY", "ConstructionLine", "Donut", "Polygon"};
+  const char* const names[] = {"Line",    "circle", "Arc",    "Point",  "Text",
+                               "Polyline", "PolyLine3D", "PolyLine2D", "Ellipse", "RAY",
+                               "ConstructionLine", "Donut", "Polygon", "Spline", "Helix"};
   const char* const years[] = {"2000", "2004", "2007", "2010", "2013", "2018"};
   std::size_t dxf_compared = 0;
   for (const char* name : names) {
@@ -481,7 +540,86 @@ TEST(DecodeFixtures, OneEntityDrawingsMatchTheDxfAndEachOther) {
       }
     }
   }
-  EXPECT_GE(dxf_compared, 12u);
+  EXPECT_GE(dxf_compared, 13u);
+}
+
+TEST(DecodeFixtures, SolidsFacesAndSplinesOfTheExampleDrawingsMatchTheDxf) {
+  REQUIRE_FIXTURES(root);
+  struct Expected {
+    Handle handle;
+    EntityKind kind;
+    std::size_t fit_points;  // splines
+  };
+  const Expected expected[] = {{0x4EF, EntityKind::Solid, 0},
+                               {0x2D6, EntityKind::Face3D, 0},
+                               {0x2D7, EntityKind::Face3D, 0},
+                               {0x16E, EntityKind::Spline, 6},
+                               {0x894, EntityKind::Spline, 5}};
+  std::size_t drawings = 0;
+  for (const std::filesystem::path& dwg : testing_support::dwg_fixtures("versions")) {
+    if (dwg.filename().string().rfind("example_", 0) != 0) continue;
+    SCOPED_TRACE(label(dwg));
+    ++drawings;
+    const auto built = testing_support::build_drawing(dwg);
+    ASSERT_TRUE(built.has_value());
+    const auto dxf = DxfDocument::read_file(*testing_support::dxf_beside(dwg));
+    ASSERT_TRUE(dxf.has_value());
+    for (const Expected& x : expected) {
+      SCOPED_TRACE(format_hex(x.handle));
+      const Entity* e = built->document.find_entity(x.handle);
+      ASSERT_NE(e, nullptr);
+      ASSERT_EQ(e->kind(), x.kind);
+      const auto& records = dxf->entities();
+      const auto r = std::find_if(records.begin(), records.end(),
+                                  [&](const DxfRecord& d) { return d.handle() == x.handle; });
+      ASSERT_NE(r, records.end());
+      expect_same(geometry_of(*e), geometry_of(*r, records, static_cast<std::size_t>(r - records.begin())));
+      if (const auto* spline = e->get_if<Spline>()) {
+        EXPECT_EQ(spline->fit_points.size(), x.fit_points);
+        EXPECT_TRUE(spline->control_points.empty());
+        EXPECT_EQ(spline->degree, 3);
+      }
+    }
+  }
+  EXPECT_EQ(drawings, 8u);
+}
+
+TEST(DecodeFixtures, SplineAndHelixDrawingsHoldTheirCurves) {
+  REQUIRE_FIXTURES(root);
+  std::size_t read = 0;
+  for (const char* year : {"2000", "2004", "2007", "2010", "2013", "2018"}) {
+    const std::filesystem::path folder = root / "dwg" / "entities" / year;
+    SCOPED_TRACE(year);
+    const auto spline_drawing = testing_support::build_drawing(folder / "Spline.dwg");
+    ASSERT_TRUE(spline_drawing.has_value());
+    std::size_t splines = 0;
+    for (const SharedEntity& e : spline_drawing->document.entities) {
+      if (const auto* spline = e->get_if<Spline>()) {
+        EXPECT_EQ(spline->fit_points.size(), 3u);
+        EXPECT_TRUE(spline->knots.empty());
+        ++splines;
+      }
+    }
+    EXPECT_EQ(splines, 1u);
+
+    const auto helix_drawing = testing_support::build_drawing(folder / "Helix.dwg");
+    ASSERT_TRUE(helix_drawing.has_value());
+    const Entity* e = helix_drawing->document.find_entity(0x1BF);
+    ASSERT_NE(e, nullptr);
+    const Helix& helix = e->as<Helix>();
+    // The record's own version numbers; the DXF export writes those of its writer.
+    EXPECT_EQ(helix.major_version, 31u);
+    EXPECT_EQ(helix.maintenance_version, 8u);
+    // The 2018 save holds a spline of its own making.
+    const bool r2018 = std::string(year) == "2018";
+    EXPECT_EQ(helix.spline.knots.size(), r2018 ? 31u : 56u);
+    EXPECT_EQ(helix.spline.control_points.size(), r2018 ? 27u : 52u);
+    EXPECT_EQ(helix.spline.degree, 3);
+    EXPECT_EQ(helix.spline.get_common(), EntityCommon{});
+    EXPECT_EQ(helix.get_common().handle, 0x1BFu);
+    ++read;
+  }
+  EXPECT_EQ(read, 6u);
 }
 
 // ---- Records joined after decoding ----------------------------------------------------------

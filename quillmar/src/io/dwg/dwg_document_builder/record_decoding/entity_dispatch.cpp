@@ -13,6 +13,8 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/solid_face_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/spline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_reader.hpp"
 
 namespace quillmar {
@@ -33,6 +35,14 @@ void decode_text_record(EntityDispatchInput& in) {
 void decode_mtext_record(EntityDispatchInput& in) {
   MTextData data = read_mtext(in.streams, in.kind(), in.version());
   push_shared_entity(in.result.entities, build_mtext(std::move(data), std::move(in.common), in.context.names));
+}
+
+void decode_spline_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, build_spline(read_spline(in.streams, in.version()), std::move(in.common)));
+}
+
+void decode_helix_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, build_helix(read_helix(in.streams, in.version()), std::move(in.common)));
 }
 
 void decode_lwpolyline_record(EntityDispatchInput& in) {
@@ -92,9 +102,14 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[18] = plain_entity<read_circle, build_circle>;
   table[19] = plain_entity<read_line, build_line>;
   table[27] = plain_entity<read_point, build_point>;
+  table[28] = plain_entity<read_3dface, build_3dface>;
   table[29] = decode_polyface_mesh_record;
   table[30] = decode_polygon_mesh_record;
+  table[31] = plain_entity<read_solid_trace, build_solid>;
+  table[32] = plain_entity<read_solid_trace, build_trace>;
+  table[33] = plain_entity<read_shape, build_shape>;
   table[35] = plain_entity<read_ellipse, build_ellipse>;
+  table[36] = decode_spline_record;
   table[37] = decode_modeler_record<Region>;
   table[38] = decode_modeler_record<Solid3D>;
   table[39] = decode_modeler_record<Body>;
@@ -109,10 +124,24 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
 
 constexpr std::array<EntityBranch, 79> kFixedBranches = make_fixed_branches();
 
+// The branches of the class codes 0xFFE4 to 0xFFFF that the class-type map gives class-based
+// entities; a code without one is kept as an unknown entity.
+constexpr std::uint16_t kFirstClassCode = 0xFFE4;
+
+constexpr std::array<EntityBranch, 28> make_class_branches() {
+  std::array<EntityBranch, 28> table{};
+  table[0xFFF1 - kFirstClassCode] = decode_helix_record;
+  return table;
+}
+
+constexpr std::array<EntityBranch, 28> kClassBranches = make_class_branches();
+
 }  // namespace
 
 EntityBranch entity_branch(std::uint16_t type_code) {
-  return type_code < kFixedBranches.size() ? kFixedBranches[type_code] : nullptr;
+  if (type_code < kFixedBranches.size()) return kFixedBranches[type_code];
+  if (type_code >= kFirstClassCode) return kClassBranches[type_code - kFirstClassCode];
+  return nullptr;
 }
 
 void dispatch_entity(EntityDispatchInput& input) {

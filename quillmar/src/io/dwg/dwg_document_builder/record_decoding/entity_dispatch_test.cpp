@@ -21,6 +21,9 @@
 #include "entities/polygon_mesh.hpp"
 #include "entities/polyline.hpp"
 #include "entities/ray_xline.hpp"
+#include "entities/shape_tolerance.hpp"
+#include "entities/solid_face.hpp"
+#include "entities/spline.hpp"
 #include "entities/text.hpp"
 #include "entity_record.hpp"
 #include "modeler_record.hpp"
@@ -198,6 +201,111 @@ std::vector<Case> curve_and_text_cases() {
          EXPECT_TRUE(p.plinegen);
        }},
   };
+}
+
+// A cubic spline by four control points, without weights, in the version's form.
+void write_control_point_spline(BitWriter& w) {
+  w.bl(1);
+  if (w.version() >= DwgVersion::AC1027) w.bl(0x2).bl(0);  // flags: bit 1; knot parameter
+  w.bl(3).b(false).b(true).b(false).bd(1e-9).bd(1e-10).bl(8).bl(4).b(false);
+  for (const double k : {0, 0, 0, 0, 1, 1, 1, 1}) w.bd(k);
+  for (const double x : {0, 1, 2, 3}) w.bd3({x, x * x, 0});
+}
+
+std::vector<Case> solid_and_spline_cases() {
+  const auto corners = [](BitWriter& w) { w.rd2({0, 0}).rd2({1, 0}).rd2({0, 1}).rd2({1, 1}); };
+  return {
+      {"SOLID", 31, [=](BitWriter& w) { w.bt(0.5).bd(2.5); corners(w); w.be({0, 0, -1}); },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Solid& s = only_entity<Solid>(r);
+         EXPECT_EQ(s.corner_1, (Vector3D{0, 0, 2.5}));
+         EXPECT_EQ(s.corner_4, (Vector3D{1, 1, 2.5}));
+         EXPECT_EQ(s.normal, (Vector3D{0, 0, -1}));
+         EXPECT_EQ(s.thickness, 0.5);
+         EXPECT_FALSE(s.is_trace);
+       }},
+      {"TRACE", 32, [=](BitWriter& w) { w.bt(0).bd(-1); corners(w); w.be({0, 0, 1}); },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Solid& s = only_entity<Solid>(r);
+         EXPECT_TRUE(s.is_trace);
+         EXPECT_EQ(s.corner_3, (Vector3D{0, 1, -1}));
+         EXPECT_EQ(s.get_type_name(), "SOLID");
+       }},
+      {"3DFACE", 28,
+       [](BitWriter& w) {
+         if (before_r2000(w)) {
+           w.bd3({1, 2, 3}).bd3({4, 5, 6}).bd3({7, 8, 9}).bd3({7, 8, 9}).bs(0x010F);
+         } else {
+           w.b(false).b(false).rd(1).rd(2).rd(3).dd(4, 1).dd(5, 2).dd(6, 3).dd(7, 4).dd(8, 5).dd(9, 6);
+           w.dd(7, 7).dd(8, 8).dd(9, 9).bs(0x010F);
+         }
+       },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Face3D& f = only_entity<Face3D>(r);
+         EXPECT_EQ(f.corner_1, (Vector3D{1, 2, 3}));
+         EXPECT_EQ(f.corner_2, (Vector3D{4, 5, 6}));
+         EXPECT_EQ(f.corner_4, (Vector3D{7, 8, 9}));
+         EXPECT_EQ(f.invisible_edges, 0x0F);
+       }},
+      {"SHAPE", 33,
+       [](BitWriter& w) {
+         w.bd3({1, 2, 3}).bd(2.5).bd(0.5).bd(0.75).bd(0.25).bd(1.5).bs(0xFFFF).bd3({0, 0, 1}).handle(5, 0);
+       },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Shape& s = only_entity<Shape>(r);
+         EXPECT_EQ(s.insertion_point, (Vector3D{1, 2, 3}));
+         EXPECT_EQ(s.size, 2.5);
+         EXPECT_EQ(s.rotation, 0.5);
+         EXPECT_EQ(s.width_factor, 0.75);
+         EXPECT_EQ(s.oblique_angle, 0.25);
+         EXPECT_EQ(s.thickness, 1.5);
+         EXPECT_EQ(s.shape_number, -1);
+         EXPECT_EQ(s.shape_file_handle, std::optional<Handle>(0));  // present even when 0
+       }},
+      {"SPLINE", 36, write_control_point_spline,
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const Spline& s = only_entity<Spline>(r);
+         EXPECT_EQ(s.degree, 3);
+         EXPECT_EQ(s.knots.size(), 8u);
+         ASSERT_EQ(s.control_points.size(), 4u);
+         EXPECT_EQ(s.control_points[3], (Vector3D{3, 9, 0}));
+         EXPECT_TRUE(s.weights.empty());
+         EXPECT_TRUE(s.closed);
+         EXPECT_EQ(s.knot_tolerance, 1e-9);
+         EXPECT_EQ(s.flags, v >= DwgVersion::AC1027 ? 2u : 0u);
+         EXPECT_EQ(s.flags_bit_1, v >= DwgVersion::AC1027);
+         EXPECT_EQ(s.normal, (Vector3D{0, 0, 1}));
+       }},
+      {"HELIX", 0xFFF1,
+       [](BitWriter& w) {
+         write_control_point_spline(w);
+         w.bl(31).bl(8).bd3({1, 2, 0}).bd3({3, 2, 0}).bd3({0, 0, 1}).bd(2).bd(3).bd(0.5).b(true).rc(3);
+       },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Helix& h = only_entity<Helix>(r);
+         EXPECT_EQ(h.spline.control_points.size(), 4u);
+         EXPECT_EQ(h.spline.get_common().layer, "0");
+         EXPECT_EQ(h.major_version, 31u);
+         EXPECT_EQ(h.maintenance_version, 8u);
+         EXPECT_EQ(h.axis_base_point, (Vector3D{1, 2, 0}));
+         EXPECT_EQ(h.start_point, (Vector3D{3, 2, 0}));
+         EXPECT_EQ(h.radius, 2.0);
+         EXPECT_EQ(h.turns, 3.0);
+         EXPECT_EQ(h.turn_height, 0.5);
+         EXPECT_TRUE(h.handedness);
+         EXPECT_EQ(h.constraint, 0);  // 3 is no constraint code
+       }},
+  };
+}
+
+TEST(EntityDispatchTest, SolidsFacesShapesSplinesAndHelices) {
+  for (const Case& c : solid_and_spline_cases()) {
+    for (const DwgVersion v : kAllDwgVersions) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v));
+      // HELIX is a class: its records store the class number.
+      c.check(decode_one(v, c.type_code, c.write, {}, c.type_code == 0xFFF1 ? 500 : 0), v);
+    }
+  }
 }
 
 TEST(EntityDispatchTest, CurvesTextsAndLightweightPolylines) {
@@ -473,10 +581,16 @@ TEST(EntityDispatchTest, ModelerGeometryRecords) {
   EXPECT_EQ(only_entity<Solid3D>(kept).point, (Vector3D{0, 0, 1e-300}));
 }
 
+std::vector<Case> every_case() {
+  std::vector<Case> all = curve_and_text_cases();
+  for (Case& c : solid_and_spline_cases()) all.push_back(std::move(c));
+  return all;
+}
+
 // A record cut anywhere still decodes (to zeros and defaults), and never throws.
 TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
-    for (const Case& c : curve_and_text_cases()) {
+    for (const Case& c : every_case()) {
       BitWriter w(v);
       EntityCommonValues common;
       write_entity_common(w, common);
@@ -497,7 +611,7 @@ TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
 // Damaged bytes anywhere in a record decode to something, never to a failure or a fault.
 TEST(EntityDispatchTest, DamagedRecordsDecodeWithoutFailing) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
-    for (const Case& c : curve_and_text_cases()) {
+    for (const Case& c : every_case()) {
       BitWriter w(v);
       EntityCommonValues common;
       common.reactors = {0x61};
