@@ -224,7 +224,7 @@ void write_converted_feature(const ConvertedEntity& entity, TextBuffer& out) {
 
 // Address space for the text of a whole part up front: the pages are taken only as they are
 // written, and remapping a growing buffer would stall the other threads' page faults.
-FeatureSink::FeatureSink() : text_(std::size_t{32} << 20) { text_ += '['; }
+FeatureSink::FeatureSink() : text_(std::size_t{16} << 20) { text_ += '['; }
 
 std::string_view FeatureSink::features_text() const {
   std::string_view all = text_.view();

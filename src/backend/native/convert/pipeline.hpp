@@ -19,7 +19,7 @@ namespace tolvane {
 // Model space is converted in parts of about this many entities and expanded block entries,
 // each on a worker thread with its own text, tally and bounding box; the parts are joined in
 // model-space order, so the result does not depend on how many threads took part.
-inline constexpr std::uint64_t kConversionPartWeight = 4096;
+inline constexpr std::uint64_t kConversionPartWeight = 2048;
 
 struct ConversionLayout {
   std::optional<std::uint64_t> expansion_limit;  // none: block_expansion_budget of the drawing
