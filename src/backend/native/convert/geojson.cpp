@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -33,9 +34,29 @@ bool operator==(const Position& a, const Position& b) {
 namespace {
 
 int decimal_length(std::uint64_t v) {
-  int n = 1;
-  for (std::uint64_t bound = 10; n < 20 && v >= bound; bound *= 10) ++n;
-  return n;
+  static constexpr std::uint64_t kPowers[] = {1ULL,
+                                              10ULL,
+                                              100ULL,
+                                              1000ULL,
+                                              10000ULL,
+                                              100000ULL,
+                                              1000000ULL,
+                                              10000000ULL,
+                                              100000000ULL,
+                                              1000000000ULL,
+                                              10000000000ULL,
+                                              100000000000ULL,
+                                              1000000000000ULL,
+                                              10000000000000ULL,
+                                              100000000000000ULL,
+                                              1000000000000000ULL,
+                                              10000000000000000ULL,
+                                              100000000000000000ULL,
+                                              1000000000000000000ULL,
+                                              10000000000000000000ULL};
+  // floor(log10(v)) from the bit length (1233 / 4096 is just above log10(2)), then one compare.
+  const int guess = (64 - std::countl_zero(v | 1)) * 1233 >> 12;
+  return guess + 1 - (v < kPowers[guess]);
 }
 
 // Writes the decimal digits of v backwards from `end`, two at a time.
