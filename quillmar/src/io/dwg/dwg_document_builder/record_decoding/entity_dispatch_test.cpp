@@ -26,6 +26,7 @@
 #include "entities/text.hpp"
 #include "entities/viewport.hpp"
 #include "entity_record.hpp"
+#include "layout_entity_writers.hpp"
 #include "text_record_writers.hpp"
 
 namespace quillmar {
@@ -423,57 +424,33 @@ TEST(EntityDispatchTest, TypesWithoutABranchAreKeptWhole) {
   }
 }
 
-// The viewport and the class-coded entities of the layout, raster, light and mesh readers. A class
-// record is stored under its class number (520); the builder hands its code to the dispatch.
-TEST(EntityDispatchTest, ViewportsAndClassCodedEntities) {
-  struct ClassCase {
-    std::string name;
-    std::uint16_t type_code;
-    std::function<void(BitWriter&)> write;
-    std::function<void(const ChunkDecodeResult&, DwgVersion)> check;
-  };
-  const auto raster = [](BitWriter& w) {
-    w.bl(0).bd3({1, 2, 0}).bd3({2, 0, 0}).bd3({0, 2, 0}).rd2({3, 4}).bs(7).b(true).rc(50).rc(50).rc(0);
-    if (from_r2010(w)) w.b(true);
-    w.bs(2).bl(3).rd2({0, 0}).rd2({1, 0}).rd2({0, 1}).handle(5, 0x70).handle(4, 0);
-  };
-  const auto underlay = [](BitWriter& w) {
-    w.bd3({0, 0, 1}).bd3({1, 2, 3}).bd(0).bd3({1, 1, 1}).rc(0x12).rc(100).rc(0).handle(5, 0x71).bl(0);
-  };
-  const std::vector<ClassCase> cases = {
-      {"VIEWPORT", 34,
-       [](BitWriter& w) {
-         w.bd3({5, 6, 0}).bd(40).bd(30);
-         if (before_r2000(w)) {
-           w.handle(5, 0x2D3);
-           return;
-         }
-         w.bd3({}).bd3({0, 0, 1}).bd(0).bd(30).bd(50).bd(0).bd(0).bd(0).rd2({}).rd2({}).rd2({10, 10}).rd2({10, 10}).bs(100);
-         if (w.version() >= DwgVersion::AC1021) w.bs(5);
-         w.bl(1).bl(0x8020).text("").rc(0).b(false).b(false).bd3({}).bd3({1, 0, 0}).bd3({0, 1, 0}).bd(0).bs(0);
-         if (from_r2004(w)) w.bs(0);
-         if (w.version() >= DwgVersion::AC1021) w.b(true).rc(1).bd(0).bd(0).cmc(Color::by_block());
-         w.handle(5, 0x52).handle(5, 0x61);
-       },
+// The viewport and the class-coded entities of the layout, raster and mesh readers.
+std::vector<Case> viewport_and_class_cases() {
+  using namespace testing_support;
+  const auto raster = [](BitWriter& w) { write_raster_body(w); };
+  const auto underlay = [](BitWriter& w) { write_underlay_body(w, {.flags = 0x12}); };
+  return {
+      {"VIEWPORT", 34, [](BitWriter& w) { write_viewport_body(w); },
        [](const ChunkDecodeResult& r, DwgVersion v) {
          const Viewport& vp = only_entity<Viewport>(r);
-         EXPECT_EQ(vp.center, (Vector3D{5, 6, 0}));
-         EXPECT_EQ(vp.width, 40.0);
-         EXPECT_EQ(vp.status_flags[6], v >= DwgVersion::AC1015);
-         EXPECT_EQ(vp.frozen_layer_handles, v >= DwgVersion::AC1015 ? std::vector<Handle>{0x52} : std::vector<Handle>{});
+         EXPECT_EQ(vp.center, (Vector3D{1, 2, 3}));
+         EXPECT_EQ(vp.width, 4.0);
+         // An R13/R14 record holds the window only.
+         EXPECT_EQ(vp.status_flags[1], v >= DwgVersion::AC1015);
+         EXPECT_EQ(vp.frozen_layer_handles.size(), v >= DwgVersion::AC1015 ? 2u : 0u);
        }},
       {"IMAGE", 0xFFFF, raster,
        [](const ChunkDecodeResult& r, DwgVersion v) {
          const Image& image = only_entity<Image>(r);
-         EXPECT_EQ(image.size, (Vector2D{3, 4}));
+         EXPECT_EQ(image.size, (Vector2D{300, 168}));
          EXPECT_EQ(image.clip_boundary.size(), 3u);
          EXPECT_EQ(image.clip_mode, v >= DwgVersion::AC1024);
-         EXPECT_EQ(image.image_def_handle, std::optional<Handle>(0x70));
+         EXPECT_EQ(image.image_def_handle, std::optional<Handle>(0x80F));
        }},
       {"WIPEOUT", 0xFFFC, raster,
        [](const ChunkDecodeResult& r, DwgVersion v) {
          const Wipeout& wipeout = only_entity<Wipeout>(r);
-         EXPECT_EQ(wipeout.u_vector, (Vector3D{2, 0, 0}));
+         EXPECT_EQ(wipeout.u_vector, (Vector3D{0.5, 0, 0}));
          EXPECT_EQ(wipeout.clip_boundary_type, 2);
          EXPECT_EQ(wipeout.clip_mode, v >= DwgVersion::AC1024);
        }},
@@ -486,23 +463,25 @@ TEST(EntityDispatchTest, ViewportsAndClassCodedEntities) {
          EXPECT_EQ(u.get_type_name(), "DWFUNDERLAY");
          EXPECT_EQ(u.flags, 0x12);
          EXPECT_TRUE(u.flag_16);
-         EXPECT_EQ(u.definition_handle, 0x71u);
+         EXPECT_EQ(u.definition_handle, 0x90u);
        }},
       {"DGNUNDERLAY", 0xFFF2, underlay,
        [](const ChunkDecodeResult& r, DwgVersion) { EXPECT_EQ(only_entity<Underlay>(r).kind, UnderlayKind::Dgn); }},
       {"MESH", 0xFFFE,
-       [](BitWriter& w) {
-         w.bs(2).b(true).bl(0).bl(3).bd3({0, 0, 0}).bd3({1, 0, 0}).bd3({0, 1, 0}).bl(4).bl(3).bl(0).bl(1).bl(2);
-         w.bl(1).bl(0).bl(1).bl(1).bd(0.5).bl(0);
-       },
+       [](BitWriter& w) { write_mesh_body(w, {.entries = {3, 0, 1, 2}, .edges = {{0, 1}}, .creases = {0.5}}); },
        [](const ChunkDecodeResult& r, DwgVersion) {
          const Mesh& m = only_entity<Mesh>(r);
          EXPECT_EQ(m.faces, (std::vector<std::vector<std::int64_t>>{{0, 1, 2}}));
          EXPECT_EQ(m.edges, (std::vector<MeshEdge>{{0.5, 0, 1}}));
        }},
   };
+}
+
+// A class record is stored under its class number (520); the builder hands its code to the
+// dispatch.
+TEST(EntityDispatchTest, ViewportsAndClassCodedEntities) {
   for (const DwgVersion v : kAllDwgVersions) {
-    for (const ClassCase& c : cases) {
+    for (const Case& c : viewport_and_class_cases()) {
       SCOPED_TRACE(c.name + " " + std::string(version_name(v)));
       const std::uint16_t raw_type = c.type_code == 34 ? 0 : 520;
       c.check(decode_one(v, c.type_code, c.write, {}, raw_type), v);
@@ -516,16 +495,10 @@ TEST(EntityDispatchTest, LightsTakeTheDrawingsLightingUnits) {
     for (const bool photometric : {false, true}) {
       SCOPED_TRACE(testing::Message() << version_name(v) << (photometric ? " photometric" : " international"));
       const ChunkDecodeResult r = decode_one(
-          v, 0xFFEF,
-          [](BitWriter& w) {
-            w.bl(1).text("Spot").bl(3).b(true).cmc(Color::index(5)).b(false).bd(2).bd3({1, 2, 3}).bd3({4, 5, 6});
-            w.bl(0).b(false).bd(0).bd(0).bd(0).bd(0).b(false).bl(0).bs(256).rc(1);
-            w.b(true).b(false).text("").bs(0).bd(0).bd(0).bs(0).bd(0).bs(0).bd(0).bd(0).bd(0).bs(0).bd(0).bd(0).bd(0);
-            w.bs(0).bs(0).bs(0).bd(0).bd(0).bd(0).bd(0).bd(0).bd(0).bs(0);
-          },
-          {}, 521, [&](DecodeSetup& setup) { setup.lighting_units_international = photometric; });
+          v, 0xFFEF, [](BitWriter& w) { testing_support::write_light_body(w, true); }, {}, 521,
+          [&](DecodeSetup& setup) { setup.lighting_units_international = photometric; });
       const Light& light = only_entity<Light>(r);
-      EXPECT_EQ(light.name, "Spot");
+      EXPECT_EQ(light.name, "Spotlight1");
       EXPECT_EQ(light.shadow_map_size, 256);
       EXPECT_EQ(light.photometric_units, photometric);
       EXPECT_EQ(light.photometric.has_value(), photometric);
@@ -534,9 +507,15 @@ TEST(EntityDispatchTest, LightsTakeTheDrawingsLightingUnits) {
 }
 
 // A record cut anywhere still decodes (to zeros and defaults), and never throws.
+std::vector<Case> every_case() {
+  std::vector<Case> cases = curve_and_text_cases();
+  for (Case& c : viewport_and_class_cases()) cases.push_back(std::move(c));
+  return cases;
+}
+
 TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
-    for (const Case& c : curve_and_text_cases()) {
+    for (const Case& c : every_case()) {
       BitWriter w(v);
       EntityCommonValues common;
       write_entity_common(w, common);
@@ -557,7 +536,7 @@ TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
 // Damaged bytes anywhere in a record decode to something, never to a failure or a fault.
 TEST(EntityDispatchTest, DamagedRecordsDecodeWithoutFailing) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
-    for (const Case& c : curve_and_text_cases()) {
+    for (const Case& c : every_case()) {
       BitWriter w(v);
       EntityCommonValues common;
       common.reactors = {0x61};

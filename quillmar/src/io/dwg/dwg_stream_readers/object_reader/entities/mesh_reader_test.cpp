@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "entity_record.hpp"
+#include "layout_entity_writers.hpp"
 
 namespace quillmar {
 namespace {
@@ -24,30 +25,12 @@ using Faces = std::vector<std::vector<std::int32_t>>;
 
 const std::vector<Vector3D> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
-// A MESH record; each list is written with its own count unless a count is forced. The face list
-// is written as its flat entries.
-struct MeshInput {
-  std::vector<Vector3D> vertices = kSquare;
-  std::vector<std::int32_t> entries{};
-  std::vector<Edge> edges{};
-  std::vector<double> creases{};
-  std::optional<std::int32_t> vertex_count{}, entry_count{}, edge_count{}, crease_count{};
-};
-
-constexpr std::int32_t kOverridden = 0x1234;
+using MeshInput = testing_support::MeshBody;
+constexpr std::int32_t kOverridden = testing_support::kMeshOverriddenCount;
 
 BitWriter write_mesh(DwgVersion v, const MeshInput& in) {
   BitWriter w = entity_writer(v);
-  w.bs(2).b(true).bl(3);
-  w.bl(in.vertex_count.value_or(static_cast<std::int32_t>(in.vertices.size())));
-  for (const Vector3D& p : in.vertices) w.bd(p.x).bd(p.y).bd(p.z);
-  w.bl(in.entry_count.value_or(static_cast<std::int32_t>(in.entries.size())));
-  for (const std::int32_t e : in.entries) w.bl(e);
-  w.bl(in.edge_count.value_or(static_cast<std::int32_t>(in.edges.size())));
-  for (const Edge& e : in.edges) w.bl(e[0]).bl(e[1]);
-  w.bl(in.crease_count.value_or(static_cast<std::int32_t>(in.creases.size())));
-  for (const double c : in.creases) w.bd(c);
-  w.bl(kOverridden);
+  testing_support::write_mesh_body(w, in);
   return w;
 }
 

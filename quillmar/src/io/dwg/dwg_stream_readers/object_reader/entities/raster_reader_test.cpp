@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entity_record.hpp"
+#include "layout_entity_writers.hpp"
 
 namespace quillmar {
 namespace {
@@ -19,22 +20,10 @@ using testing_support::open_entity_record;
 
 using Points = std::vector<Vector2D>;
 
-// An IMAGE or WIPEOUT record: a boundary of type 1 is written as its two corners, any other as a
-// count (forced or the true one) and the points.
 BitWriter write_raster(DwgVersion v, std::uint16_t clip_type, const Points& clip,
-                       std::optional<std::int32_t> clip_count = std::nullopt, Handle definition = 0x80F) {
+                       std::optional<std::int32_t> clip_count = std::nullopt) {
   BitWriter w = entity_writer(v);
-  w.bl(1).bd3({17, 1, 0}).bd3({0.5, 0, 0}).bd3({0, 0.5, 0}).rd2({300, 168}).bs(0x00FF).b(true);
-  w.rc(60).rc(40).rc(10);
-  if (v >= DwgVersion::AC1024) w.b(true);
-  w.bs(clip_type);
-  if (clip_type == 1) {
-    for (const Vector2D& p : clip) w.rd2(p);
-  } else {
-    w.bl(clip_count.value_or(static_cast<std::int32_t>(clip.size())));
-    for (const Vector2D& p : clip) w.rd2(p);
-  }
-  w.handle(5, definition).handle(4, 0x81A);
+  testing_support::write_raster_body(w, {clip_type, clip, clip_count});
   return w;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entity_record.hpp"
+#include "layout_entity_writers.hpp"
 
 namespace quillmar {
 namespace {
@@ -21,10 +22,7 @@ using Points = std::vector<Vector2D>;
 BitWriter write_underlay(DwgVersion v, std::uint8_t flags, const Points& clip,
                          std::optional<std::int32_t> clip_count = std::nullopt, Handle definition = 0x90) {
   BitWriter w = entity_writer(v);
-  w.bd3({0, 0, 1}).bd3({10, 20, 0}).bd(0.5).bd3({2, 2, 1}).rc(flags).rc(80).rc(25);
-  w.handle(5, definition);
-  w.bl(clip_count.value_or(static_cast<std::int32_t>(clip.size())));
-  for (const Vector2D& p : clip) w.rd2(p);
+  testing_support::write_underlay_body(w, {flags, clip, clip_count, definition});
   return w;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entity_record.hpp"
+#include "layout_entity_writers.hpp"
 
 namespace quillmar {
 namespace {
@@ -18,38 +19,16 @@ using testing_support::kAllDwgVersions;
 using testing_support::kind_of;
 using testing_support::open_entity_record;
 
-// A VIEWPORT record as a version stores it. R13/R14 records hold the centre and size and one
-// handle, the viewport entity header.
-struct VpInput {
-  std::int32_t frozen_count = 3;
-  std::vector<std::uint64_t> frozen = {0x51, 0, 0x53};
-  std::uint32_t status = 0x8001;
-  std::uint8_t render_mode = 3;
-  std::uint16_t grid_major = 7;
-};
+using testing_support::ViewportBody;
 
-constexpr Handle kClip = 0x61, kR2000Extra = 0x62, kNamedUcs = 0x63, kBaseUcs = 0x64, kBackground = 0x65,
-                 kVisualStyle = 0x66, kShadePlot = 0x67, kSun = 0x68;
+constexpr Handle kClip = testing_support::kViewportClip, kNamedUcs = testing_support::kViewportNamedUcs,
+                 kBaseUcs = testing_support::kViewportBaseUcs, kBackground = testing_support::kViewportBackground,
+                 kVisualStyle = testing_support::kViewportVisualStyle, kShadePlot = testing_support::kViewportShadePlot,
+                 kSun = testing_support::kViewportSun;
 
-BitWriter write_viewport(DwgVersion v, const VpInput& in) {
+BitWriter write_viewport(DwgVersion v, const ViewportBody& body) {
   BitWriter w = entity_writer(v);
-  w.bd3({1, 2, 3}).bd(4).bd(2);
-  if (v <= DwgVersion::AC1014) {
-    w.handle(5, 0x2D3);
-    return w;
-  }
-  w.bd3({5, 6, 7}).bd3({0, 0.6, 0.8}).bd(0.1).bd(120).bd(35).bd(1.5).bd(-1.5).bd(0.2);
-  w.rd2({8, 9}).rd2({1, 1}).rd2({0.5, 0.25}).rd2({2, 3}).bs(900);
-  if (v >= DwgVersion::AC1021) w.bs(in.grid_major);
-  w.bl(in.frozen_count).bl(static_cast<std::int32_t>(in.status)).text("monochrome.ctb").rc(in.render_mode);
-  w.b(true).b(true).bd3({10, 11, 12}).bd3({0, 1, 0}).bd3({-1, 0, 0}).bd(2.5).bs(4);
-  if (v >= DwgVersion::AC1018) w.bs(2);
-  if (v >= DwgVersion::AC1021) w.b(false).rc(2).bd(0.75).bd(0.25).cmc(Color::index(30));
-  for (const std::uint64_t layer : in.frozen) w.handle(5, layer);
-  w.handle(5, kClip);
-  if (v == DwgVersion::AC1015) w.handle(5, kR2000Extra);
-  w.handle(5, kNamedUcs).handle(5, kBaseUcs);
-  if (v >= DwgVersion::AC1021) w.handle(5, kBackground).handle(5, kVisualStyle).handle(5, kShadePlot).handle(5, kSun);
+  testing_support::write_viewport_body(w, body);
   return w;
 }
 
@@ -149,7 +128,7 @@ TEST(ViewportReaderTest, RecordsOfEveryVersion) {
 TEST(ViewportReaderTest, StoredValuesThatAreNormalised) {
   struct Case {
     std::string name;
-    VpInput input;
+    ViewportBody input;
     std::uint8_t render_mode;
     ViewportStatusFlags flags;
     std::vector<Handle> frozen;
