@@ -19,6 +19,7 @@
 #include "entities/viewport.hpp"
 #include "fixtures.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/viewport_reader.hpp"
+#include "util/ascii.hpp"
 #include "util/format.hpp"
 
 namespace quillmar {
@@ -54,6 +55,21 @@ void expect_close(const Vector2D& actual, std::optional<Vector2D> expected, doub
   ASSERT_TRUE(expected.has_value());
   expect_close(actual.x, expected->x, written);
   expect_close(actual.y, expected->y, written);
+}
+
+// The value of the drawing's LIGHTINGUNITS variable, found through the dictionaries that list it.
+std::optional<std::string> lighting_units(const Document& d) {
+  for (const auto& [handle, object] : d.objects) {
+    const auto* dictionary = std::get_if<Dictionary>(&object);
+    if (dictionary == nullptr) continue;
+    for (const DictionaryEntry& entry : dictionary->entries) {
+      if (!equals_ascii_ignoring_case(entry.name, "LIGHTINGUNITS")) continue;
+      const auto it = d.objects.find(entry.handle);
+      if (it == d.objects.end()) continue;
+      if (const auto* variable = std::get_if<DictionaryVar>(&it->second)) return variable->value;
+    }
+  }
+  return std::nullopt;
 }
 
 template <class T>
@@ -189,6 +205,7 @@ TEST(LayoutRasterFixtures, ExampleDrawingsAgainstTheirDxf) {
     EXPECT_EQ(light.shadow_map_softness, 1);
     EXPECT_EQ(light.shadow_map_softness, r->integer(280));
     // LIGHTINGUNITS is "0": no photometric block.
+    EXPECT_EQ(lighting_units(d), "0");
     EXPECT_FALSE(light.photometric_units);
     EXPECT_FALSE(light.photometric.has_value());
   }

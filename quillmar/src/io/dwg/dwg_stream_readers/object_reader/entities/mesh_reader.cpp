@@ -1,5 +1,6 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_reader.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "io/dwg/dwg_stream_readers/object_reader/entities/entity_reader_frame.hpp"

@@ -93,13 +93,22 @@ TEST(MeshReaderTest, FaceListLimits) {
     EXPECT_EQ(r.edges, (std::vector<Edge>{{2, 3}}));
   }
   {
+    // The data ends four bits after the face-list count: no face is read, and the two BL zeros
+    // there are the edge and crease counts.
+    BitWriter w = entity_writer(DwgVersion::AC1015);
+    w.bs(2).b(true).bl(3).bl(0).bl(5).bits(0b1010, 4);
+    RecordStreams s = open_entity_record(w.finish_record(0x1F6), DwgVersion::AC1015);
+    const MeshRecord r = read_mesh(s);
+    EXPECT_TRUE(r.faces.empty() && r.edges.empty() && r.creases.empty());
+  }
+  {
     // An entry count beyond what the record can hold is cut to it.
     const MeshRecord r = read(write_mesh(v, {.entries = {3, 0, 1, 2}, .entry_count = 1000000}), v);
     EXPECT_EQ(r.faces, (Faces{{0, 1, 2}}));
   }
 }
 
-// Counts of 100000 in a short record make no more items than the record can start.
+// Counts of 100000 in a record of under 50 bytes make no more items than the record can start.
 TEST(MeshReaderTest, CountsBeyondAShortRecord) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1032}) {
     SCOPED_TRACE(version_name(v));
@@ -116,7 +125,7 @@ TEST(MeshReaderTest, CountsBeyondAShortRecord) {
       SCOPED_TRACE(c.name);
       const BitWriter w = write_mesh(v, c.input);
       const testing_support::WrittenRecord record = w.finish_record(0x1F6);
-      ASSERT_LT(record.body.size(), 120u);
+      ASSERT_LE(record.body.size(), 48u);
       const auto started = std::chrono::steady_clock::now();
       RecordStreams s = open_entity_record(record, v);
       const MeshRecord r = read_mesh(s);
