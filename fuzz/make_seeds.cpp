@@ -5,8 +5,9 @@
 // object-map and SummaryInfo sections and the preview data of each drawing), <out>/record (a
 // few records of every type code of every version) and <out>/acis (the ACIS models of the
 // drawings, SAT or SAB, and their AcDs sections). No drawing holds a compound file, so
-// <out>/compound comes from the test builder of compound files and VBA containers; it is
-// written even without the fixtures.
+// <out>/compound comes from the test builder of compound files and VBA containers; no drawing
+// holds a mesh, an underlay or a photometric light either, so <out>/record also gets such records
+// of every version from the test writers. Both are written even without the fixtures.
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +20,11 @@
 #include <vector>
 
 #include "compound_file_builder.hpp"
+#include "decode_records.hpp"
+#include "entity_record.hpp"
 #include "fuzz_targets.hpp"
 #include "entities/modeler_geometry.hpp"
+#include "layout_entity_writers.hpp"
 #include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/object_section_reader.hpp"
 #include "io/dwg/dwg_reader/container.hpp"
@@ -195,6 +199,37 @@ void compound_seeds(SeedMaker& maker) {
   seed(1, VbaContainerWriter().literal_chunk(dir.bytes()).raw_chunk(Bytes(10, 'x')).bomb_chunk('y').bytes());
 }
 
+// Records of the entity kinds no fixture drawing holds (and a viewport and an image beside them),
+// with common data, in every version.
+void layout_entity_seeds(SeedMaker& maker) {
+  using namespace testing_support;
+  struct Kind {
+    std::uint16_t type_code;
+    void (*write)(BitWriter&);
+  };
+  const Kind kinds[] = {
+      {34, [](BitWriter& w) { write_viewport_body(w); }},
+      {0xFFFF, [](BitWriter& w) { write_raster_body(w); }},
+      {0xFFFC, [](BitWriter& w) { write_raster_body(w, {.clip_type = 1, .clip = {{-0.5, -0.5}, {0.5, 0.5}}}); }},
+      {0xFFF4, [](BitWriter& w) { write_underlay_body(w); }},
+      {0xFFF3, [](BitWriter& w) { write_underlay_body(w, {.flags = 0xFF}); }},
+      {0xFFF2, [](BitWriter& w) { write_underlay_body(w); }},
+      {0xFFEF, [](BitWriter& w) { write_light_body(w, true); }},
+      {0xFFFE, [](BitWriter& w) {
+         write_mesh_body(w, {.entries = {3, 0, 1, 2, 4, 0, 1, 2, 3}, .edges = {{0, 1}, {1, 2}}, .creases = {0.5}});
+       }},
+  };
+  for (const DwgVersion version : kAllDwgVersions) {
+    for (const Kind& kind : kinds) {
+      BitWriter w(version);
+      write_entity_common(w, EntityCommonValues{});
+      kind.write(w);
+      const WrittenRecord record = w.finish_record(kind.type_code);
+      maker.seed("record", RecordInput{version, kind.type_code, record.bytes}.encode());
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +249,7 @@ int main(int argc, char** argv) {
   SeedMaker maker;
   maker.out = argv[2];
   compound_seeds(maker);
+  layout_entity_seeds(maker);
   for (const fs::path& path : files) {
     const std::vector<std::uint8_t> file = read_file(path);
     maker.seed("container", file);

@@ -4,6 +4,7 @@
 // reader, an exception from a record's readers costs that record only.
 
 #include "fuzz_targets.hpp"
+#include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/object_common_data.hpp"
 #include "io/dwg/dwg_document_builder/object_section_reader.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/decode_record.hpp"
@@ -68,6 +69,15 @@ void fuzz_record(const std::uint8_t* data, std::size_t size) {
       return;
     }
     const DecodeContext context{*reader, tables.names, tables.entity_classes, tables.classes, 0x1F, 0x1E, false};
+    // A LIGHT record holds its photometric block only in drawings of photometric lighting units:
+    // it is decoded both ways.
+    static const RecordTypeCode light_code = class_type_code("LIGHT").value();
+    if (type_code == light_code) {
+      DecodeContext photometric = context;
+      photometric.lighting_units_international = true;
+      ChunkDecodeResult result = ChunkDecodeResult::make(photometric, 1);
+      decode_record(photometric, kRecordHandle, streams->object_type, type_code, RecordStreams(*streams), result);
+    }
     ChunkDecodeResult result = ChunkDecodeResult::make(context, 1);
     decode_record(context, kRecordHandle, streams->object_type, type_code, std::move(*streams), result);
   } catch (...) {

@@ -122,7 +122,7 @@ const quillmar::ObjectSectionReader& DecodeSetup::reader() {
 
 quillmar::DecodeContext DecodeSetup::context() {
   return quillmar::DecodeContext{reader(), names, entity_classes, classes, kModelSpaceHandle, kPaperSpaceHandle,
-                                 false};
+                                 lighting_units_international};
 }
 
 quillmar::ChunkDecodeResult DecodeSetup::decode() { return quillmar::decode_record_chunk(items_, context()); }

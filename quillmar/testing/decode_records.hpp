@@ -88,6 +88,7 @@ class DecodeSetup {
   quillmar::NameLookups names;
   quillmar::EntityClassSet entity_classes;
   quillmar::ClassNameMaps classes;
+  bool lighting_units_international = false;  // handed to the LIGHT reader
 
   const std::vector<quillmar::RecordWorkItem>& items() const { return items_; }
   const quillmar::ObjectSectionReader& reader();

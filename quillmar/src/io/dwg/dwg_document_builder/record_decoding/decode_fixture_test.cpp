@@ -113,11 +113,12 @@ const BlockRecord* block_record(const Document& d, Handle handle) {
 }
 
 // Entities of kinds the decoder keeps whole (no reader yet) are written by the DXF under other
-// names or sections (an R13 ACAD_TABLE as INSERT, a layout print configuration as an object, a
-// light not at all); they take no part in the comparisons.
+// names or sections (an R13 ACAD_TABLE as INSERT, a layout print configuration as an object); an
+// R13 or R14 DXF cannot hold a LIGHT at all. They take no part in the comparisons.
 bool kept_whole(const Document& d, Handle handle) {
   const Entity* e = d.find_entity(handle);
-  return e != nullptr && e->kind() == EntityKind::UnknownEntity;
+  if (e == nullptr) return false;
+  return e->kind() == EntityKind::UnknownEntity || (e->kind() == EntityKind::Light && d.version <= DwgVersion::AC1014);
 }
 
 std::vector<Handle> compared_handles(const Document& d, const std::vector<Handle>& handles) {
@@ -483,15 +484,19 @@ Geometry geometry_of(const DxfRecord& r, const std::vector<DxfRecord>& records, 
   return g;
 }
 
+// Entities without a geometry here: block delimiters, entities kept whole, and the viewports of
+// layouts (compared in layout_raster_fixture_test against the six decimals their DXF writes).
+bool has_geometry(EntityKind kind) {
+  return kind != EntityKind::Block && kind != EntityKind::EndBlk && kind != EntityKind::UnknownEntity &&
+         kind != EntityKind::Viewport;
+}
+
 // The geometry of every entity of a drawing in the Document's order (the 2D polylines of
-// PolyLine2D lie in blocks); block delimiters and entities kept whole have none.
+// PolyLine2D lie in blocks).
 std::vector<Geometry> drawing_geometry(const Document& d) {
   std::vector<Geometry> out;
   for (const SharedEntity& e : d.entities) {
-    const EntityKind kind = e->kind();
-    if (kind != EntityKind::Block && kind != EntityKind::EndBlk && kind != EntityKind::UnknownEntity) {
-      out.push_back(geometry_of(*e));
-    }
+    if (has_geometry(e->kind())) out.push_back(geometry_of(*e));
   }
   return out;
 }
@@ -532,7 +537,7 @@ TEST(DecodeFixtures, OneEntityDrawingsMatchTheDxfAndEachOther) {
           if (is_part_record(r) || r.type == "BLOCK" || r.type == "ENDBLK") continue;
           const Entity* e = d.find_entity(r.handle().value_or(0));
           ASSERT_NE(e, nullptr) << r.type;
-          if (e->kind() == EntityKind::UnknownEntity) continue;
+          if (!has_geometry(e->kind())) continue;
           SCOPED_TRACE(r.type + " " + format_hex(e->get_handle()));
           expect_same(geometry_of(*e), geometry_of(r, records, i));
           ++dxf_compared;

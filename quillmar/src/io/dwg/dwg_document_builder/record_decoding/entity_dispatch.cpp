@@ -9,13 +9,18 @@
 #include "entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/light_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/raster_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/solid_face_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/underlay_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/viewport_reader.hpp"
 
 namespace quillmar {
 
@@ -80,6 +85,11 @@ void decode_modeler_record(EntityDispatchInput& in) {
   push_shared_entity(in.result.entities, std::move(entity));
 }
 
+void decode_viewport_record(EntityDispatchInput& in) {
+  ViewportRecord record = read_viewport(in.streams, in.kind());
+  push_shared_entity(in.result.entities, build_viewport(std::move(record), std::move(in.common), in.streams, in.kind()));
+}
+
 // The branches of the fixed type codes 0 to 78; a code without one is kept as an unknown entity.
 constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   std::array<EntityBranch, 79> table{};
@@ -108,6 +118,7 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[31] = plain_entity<read_solid_trace, build_solid>;
   table[32] = plain_entity<read_solid_trace, build_trace>;
   table[33] = plain_entity<read_shape, build_shape>;
+  table[34] = decode_viewport_record;
   table[35] = plain_entity<read_ellipse, build_ellipse>;
   table[36] = decode_spline_record;
   table[37] = decode_modeler_record<Region>;
@@ -124,23 +135,62 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
 
 constexpr std::array<EntityBranch, 79> kFixedBranches = make_fixed_branches();
 
-// The branches of the class codes 0xFFE4 to 0xFFFF that the class-type map gives class-based
-// entities; a code without one is kept as an unknown entity.
-constexpr std::uint16_t kFirstClassCode = 0xFFE4;
+// ---- Class codes ----------------------------------------------------------------------------
+// The builder gives the entity classes it knows by DXF name the codes 0xFFE4 to 0xFFFF, and the
+// proxy entity classes 498.
 
-constexpr std::array<EntityBranch, 28> make_class_branches() {
-  std::array<EntityBranch, 28> table{};
-  table[0xFFF1 - kFirstClassCode] = decode_helix_record;
+void decode_light_record(EntityDispatchInput& in) {
+  Light light = read_light(in.streams, in.context.lighting_units_international);
+  push_shared_entity(in.result.entities, with_common(std::move(light), std::move(in.common)));
+}
+
+template <UnderlayKind Kind>
+void decode_underlay_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, with_common(read_underlay(in.streams, Kind), std::move(in.common)));
+}
+
+void decode_wipeout_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, build_wipeout(read_raster_entity(in.streams, in.kind()), std::move(in.common)));
+}
+
+void decode_mesh_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, build_mesh(read_mesh(in.streams), std::move(in.common)));
+}
+
+void decode_image_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, build_image(read_raster_entity(in.streams, in.kind()), std::move(in.common)));
+}
+
+constexpr std::uint16_t kFirstClassCode = 0xFFE4;
+constexpr std::uint16_t kProxyEntityCode = 498;
+
+// The branches of the class codes 0xFFE4 to 0xFFFF, one row per code; a code without one is kept
+// as an unknown entity.
+constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branches() {
+  std::array<EntityBranch, 0x10000 - kFirstClassCode> table{};
+  const auto row = [&table](std::uint16_t code, EntityBranch branch) { table[code - kFirstClassCode] = branch; };
+  row(0xFFEF, decode_light_record);                               // LIGHT
+  row(0xFFF1, decode_helix_record);                               // HELIX
+  row(0xFFF2, decode_underlay_record<UnderlayKind::Dgn>);         // DGNUNDERLAY
+  row(0xFFF3, decode_underlay_record<UnderlayKind::Dwf>);         // DWFUNDERLAY
+  row(0xFFF4, decode_underlay_record<UnderlayKind::Pdf>);         // PDFUNDERLAY
+  row(0xFFFC, decode_wipeout_record);                             // WIPEOUT
+  row(0xFFFE, decode_mesh_record);                                // MESH
+  row(0xFFFF, decode_image_record);                               // IMAGE
   return table;
 }
 
-constexpr std::array<EntityBranch, 28> kClassBranches = make_class_branches();
+constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> kClassBranches = make_class_branches();
+
+// The branch of the proxy entity classes (498); none yet.
+constexpr EntityBranch kProxyEntityBranch = nullptr;
 
 }  // namespace
 
 EntityBranch entity_branch(std::uint16_t type_code) {
   if (type_code < kFixedBranches.size()) return kFixedBranches[type_code];
   if (type_code >= kFirstClassCode) return kClassBranches[type_code - kFirstClassCode];
+  if (type_code == kProxyEntityCode) return kProxyEntityBranch;
   return nullptr;
 }
 

@@ -12,9 +12,12 @@
 #include "entities/block_insert.hpp"
 #include "entities/circle.hpp"
 #include "entities/ellipse.hpp"
+#include "entities/image.hpp"
+#include "entities/light.hpp"
 #include "entities/line.hpp"
 #include "entities/lw_polyline.hpp"
 #include "entities/modeler_geometry.hpp"
+#include "entities/mesh.hpp"
 #include "entities/mtext.hpp"
 #include "entities/point.hpp"
 #include "entities/polyface_mesh.hpp"
@@ -25,8 +28,10 @@
 #include "entities/solid_face.hpp"
 #include "entities/spline.hpp"
 #include "entities/text.hpp"
+#include "entities/viewport.hpp"
 #include "entity_record.hpp"
 #include "modeler_record.hpp"
+#include "layout_entity_writers.hpp"
 #include "text_record_writers.hpp"
 
 namespace quillmar {
@@ -581,13 +586,96 @@ TEST(EntityDispatchTest, ModelerGeometryRecords) {
   EXPECT_EQ(only_entity<Solid3D>(kept).point, (Vector3D{0, 0, 1e-300}));
 }
 
-std::vector<Case> every_case() {
-  std::vector<Case> all = curve_and_text_cases();
-  for (Case& c : solid_and_spline_cases()) all.push_back(std::move(c));
-  return all;
+// The viewport and the class-coded entities of the layout, raster and mesh readers.
+std::vector<Case> viewport_and_class_cases() {
+  using namespace testing_support;
+  const auto raster = [](BitWriter& w) { write_raster_body(w); };
+  const auto underlay = [](BitWriter& w) { write_underlay_body(w, {.flags = 0x12}); };
+  return {
+      {"VIEWPORT", 34, [](BitWriter& w) { write_viewport_body(w); },
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const Viewport& vp = only_entity<Viewport>(r);
+         EXPECT_EQ(vp.center, (Vector3D{1, 2, 3}));
+         EXPECT_EQ(vp.width, 4.0);
+         // An R13/R14 record holds the window only.
+         EXPECT_EQ(vp.status_flags[1], v >= DwgVersion::AC1015);
+         EXPECT_EQ(vp.frozen_layer_handles.size(), v >= DwgVersion::AC1015 ? 2u : 0u);
+       }},
+      {"IMAGE", 0xFFFF, raster,
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const Image& image = only_entity<Image>(r);
+         EXPECT_EQ(image.size, (Vector2D{300, 168}));
+         EXPECT_EQ(image.clip_boundary.size(), 3u);
+         EXPECT_EQ(image.clip_mode, v >= DwgVersion::AC1024);
+         EXPECT_EQ(image.image_def_handle, std::optional<Handle>(0x80F));
+       }},
+      {"WIPEOUT", 0xFFFC, raster,
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const Wipeout& wipeout = only_entity<Wipeout>(r);
+         EXPECT_EQ(wipeout.u_vector, (Vector3D{0.5, 0, 0}));
+         EXPECT_EQ(wipeout.clip_boundary_type, 2);
+         EXPECT_EQ(wipeout.clip_mode, v >= DwgVersion::AC1024);
+       }},
+      {"PDFUNDERLAY", 0xFFF4, underlay,
+       [](const ChunkDecodeResult& r, DwgVersion) { EXPECT_EQ(only_entity<Underlay>(r).kind, UnderlayKind::Pdf); }},
+      {"DWFUNDERLAY", 0xFFF3, underlay,
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Underlay& u = only_entity<Underlay>(r);
+         EXPECT_EQ(u.kind, UnderlayKind::Dwf);
+         EXPECT_EQ(u.get_type_name(), "DWFUNDERLAY");
+         EXPECT_EQ(u.flags, 0x12);
+         EXPECT_TRUE(u.flag_16);
+         EXPECT_EQ(u.definition_handle, 0x90u);
+       }},
+      {"DGNUNDERLAY", 0xFFF2, underlay,
+       [](const ChunkDecodeResult& r, DwgVersion) { EXPECT_EQ(only_entity<Underlay>(r).kind, UnderlayKind::Dgn); }},
+      {"MESH", 0xFFFE,
+       [](BitWriter& w) { write_mesh_body(w, {.entries = {3, 0, 1, 2}, .edges = {{0, 1}}, .creases = {0.5}}); },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Mesh& m = only_entity<Mesh>(r);
+         EXPECT_EQ(m.faces, (std::vector<std::vector<std::int64_t>>{{0, 1, 2}}));
+         EXPECT_EQ(m.edges, (std::vector<MeshEdge>{{0.5, 0, 1}}));
+       }},
+  };
+}
+
+// A class record is stored under its class number (520); the builder hands its code to the
+// dispatch.
+TEST(EntityDispatchTest, ViewportsAndClassCodedEntities) {
+  for (const DwgVersion v : kAllDwgVersions) {
+    for (const Case& c : viewport_and_class_cases()) {
+      SCOPED_TRACE(c.name + " " + std::string(version_name(v)));
+      const std::uint16_t raw_type = c.type_code == 34 ? 0 : 520;
+      c.check(decode_one(v, c.type_code, c.write, {}, raw_type), v);
+    }
+  }
+}
+
+// The drawing's lighting units decide whether a LIGHT record carries its photometric block.
+TEST(EntityDispatchTest, LightsTakeTheDrawingsLightingUnits) {
+  for (const DwgVersion v : {DwgVersion::AC1015, DwgVersion::AC1032}) {
+    for (const bool photometric : {false, true}) {
+      SCOPED_TRACE(testing::Message() << version_name(v) << (photometric ? " photometric" : " international"));
+      const ChunkDecodeResult r = decode_one(
+          v, 0xFFEF, [](BitWriter& w) { testing_support::write_light_body(w, true); }, {}, 521,
+          [&](DecodeSetup& setup) { setup.lighting_units_international = photometric; });
+      const Light& light = only_entity<Light>(r);
+      EXPECT_EQ(light.name, "Spotlight1");
+      EXPECT_EQ(light.shadow_map_size, 256);
+      EXPECT_EQ(light.photometric_units, photometric);
+      EXPECT_EQ(light.photometric.has_value(), photometric);
+    }
+  }
 }
 
 // A record cut anywhere still decodes (to zeros and defaults), and never throws.
+std::vector<Case> every_case() {
+  std::vector<Case> cases = curve_and_text_cases();
+  for (Case& c : solid_and_spline_cases()) cases.push_back(std::move(c));
+  for (Case& c : viewport_and_class_cases()) cases.push_back(std::move(c));
+  return cases;
+}
+
 TEST(EntityDispatchTest, TruncatedRecordsDecodeToDefaults) {
   for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1018, DwgVersion::AC1032}) {
     for (const Case& c : every_case()) {

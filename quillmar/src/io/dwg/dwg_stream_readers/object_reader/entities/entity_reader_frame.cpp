@@ -23,6 +23,17 @@ std::size_t items_in_data(const BitReader& reader, std::size_t count, std::uint6
 
 void skip_to_end(BitReader& reader) { reader.set_bit_position(reader.bit_length()); }
 
+std::vector<Vector2D> read_counted_raw_points(BitReader& reader) {
+  constexpr std::uint64_t kRawPointBits = 128;
+  const std::size_t count = clamp_entity_count(reader.read_bit_long());
+  const std::size_t n = items_in_data(reader, count, kRawPointBits);
+  std::vector<Vector2D> points;
+  points.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) points.push_back(reader.read_2rd());
+  if (n < count) skip_to_end(reader);
+  return points;
+}
+
 Handle read_handle_from_handle_stream(RecordStreams& streams) { return streams.read_handle_reference(); }
 
 namespace {

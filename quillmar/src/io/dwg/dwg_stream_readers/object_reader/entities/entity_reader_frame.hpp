@@ -36,6 +36,10 @@ std::size_t clamp_entity_count(std::int64_t count);
 std::size_t items_in_data(const BitReader& reader, std::size_t count, std::uint64_t min_bits);
 void skip_to_end(BitReader& reader);
 
+// A BL count (clamped as above) and that many 2RD points, of which only those that can start
+// inside the data are made; a cut list leaves the reader at the end of its data.
+std::vector<Vector2D> read_counted_raw_points(BitReader& reader);
+
 // One handle reference from the handle stream (from the main stream when the record has none),
 // resolved against the record's own handle; 0 means none.
 Handle read_handle_from_handle_stream(RecordStreams& streams);
