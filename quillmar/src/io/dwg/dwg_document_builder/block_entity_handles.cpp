@@ -103,10 +103,7 @@ void reserve_block_entity_handles(Document& document, std::span<const Handle> ob
 }
 
 void assign_block_entity_handles(BuildState& s) {
-  if (!s.table_records) {
-    s.table_records = collect_table_record_handles(s.work_items, s.names, s.pass1_records);
-  }
-  reserve_block_entity_handles(s.document, s.handles, &*s.table_records);
+  reserve_block_entity_handles(s.document, s.handles, &s.table_record_handles());
 }
 
 }  // namespace quillmar

@@ -52,7 +52,7 @@ struct BuildState {
   // Made by the ownership phase for R13 to R2000 files (their blocks list entities in file
   // order): the stream offset of every catalogued record.
   std::optional<HandleMap<std::uint64_t>> record_offsets;
-  // Made once for the block-entity handles and the repair phase.
+  // Made on first use, by the block-entity handles; the repair phase uses them again.
   std::optional<TableRecordHandles> table_records;
 
   // Records the decoding parked for the post phase: polylines waiting for their vertices,
@@ -66,6 +66,8 @@ struct BuildState {
   std::uint64_t records_read = 0;          // saturating
 
   void report(std::uint32_t per_mille) const { report_progress(progress, per_mille); }
+  // The catalogued handles and the handles of each table's first-pass records.
+  const TableRecordHandles& table_record_handles();
   // Writes the line when PERF is on.
   void perf_line(const std::string& line) const;
 

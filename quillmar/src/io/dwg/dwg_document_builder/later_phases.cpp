@@ -75,8 +75,7 @@ void run_acis_order_phase(BuildState& s) {
 
 void run_repair_phase(BuildState& s) {
   const PerfInstant start = perf_now();
-  if (!s.table_records) s.table_records = collect_table_record_handles(s.work_items, s.names, s.pass1_records);
-  repair_table_handle_collisions(s.document, *s.table_records);
+  repair_table_handle_collisions(s.document, s.table_record_handles());
   ensure_layout_block_records(s.document, &s.owner_links, s.record_offsets ? &*s.record_offsets : nullptr);
   repair_annotation_scale(s.document);
   s.perf_line(format("[perf] dwg-build repair={:.1}ms", elapsed_ms(start)));
