@@ -35,10 +35,10 @@ void put_object(std::ostringstream& out, const quillmar::Object& object) {
       [&out](const auto& o) {
         using T = std::decay_t<decltype(o)>;
         if constexpr (std::is_same_v<T, XRecord>) {
-          out << " entries " << o.entries.size() << " bytes " << o.data.size() << " complete " << o.complete
+          out << " [" << o.name << "] entries " << o.entries.size() << " bytes " << o.data.size() << " complete " << o.complete
               << " references " << o.handle_references.size() << " cloning " << o.cloning_flag;
         } else if constexpr (std::is_same_v<T, Group>) {
-          out << " [" << o.description << "] members " << o.entity_handles.size();
+          out << " [" << o.name << "] [" << o.description << "] members " << o.entity_handles.size();
         } else if constexpr (std::is_same_v<T, Layout>) {
           out << " [" << o.name << "] tab " << o.tab_order << " block " << format_hex(o.block_record_handle)
               << " viewports " << o.viewport_handles.size() << " paper " << o.plot_settings.paper_size;
@@ -62,6 +62,7 @@ void put_object(std::ostringstream& out, const quillmar::Object& object) {
         } else if constexpr (std::is_same_v<T, Material>) {
           out << " [" << o.name << "] sources";
           for (const MaterialMap& map : o.maps) out << ' ' << int(map.source);
+          out << " advanced " << o.advanced.present << ' ' << o.advanced.code_270 << ' ' << o.advanced.code_460;
         } else if constexpr (std::is_same_v<T, RasterVariables>) {
           out << " frame " << o.display_frame << " units " << o.units;
         } else if constexpr (std::is_same_v<T, WipeoutVariables>) {
@@ -75,6 +76,33 @@ void put_object(std::ostringstream& out, const quillmar::Object& object) {
       object);
 }
 
+// A decoded extended-data record: its application and every value with its tag.
+void put_eed(std::ostringstream& out, const quillmar::EedRecord& record) {
+  using quillmar::EedValue;
+  out << " [" << record.application_name;
+  for (const EedValue& value : record.values) {
+    out << ' ' << value.tag() << ':';
+    std::visit(
+        [&out](const auto& v) {
+          if constexpr (requires { v.text; }) {
+            out << v.text;
+          } else if constexpr (requires { v.layer_name; }) {
+            out << v.layer_name;
+          } else if constexpr (requires { v.bytes; }) {
+            out << v.bytes.size();
+          } else if constexpr (requires { v.handle; }) {
+            out << quillmar::format_hex(v.handle);
+          } else if constexpr (requires { v.value.x; }) {
+            put_point(out, v.value);
+          } else {
+            out << v.value;
+          }
+        },
+        value.value);
+  }
+  out << ']';
+}
+
 }  // namespace
 
 std::string fingerprint(const Document& document) {
@@ -85,6 +113,7 @@ std::string fingerprint(const Document& document) {
         << quillmar::format_hex(c.owner_handle) << " layer " << c.layer << " linetype " << c.linetype << " colour "
         << static_cast<int>(c.color.kind) << '/' << static_cast<int>(c.color.index_value()) << " reactors "
         << c.reactors.size() << " eed " << c.raw_extended_data.size();
+    for (const quillmar::EedRecord& record : c.extended_data) put_eed(out, record);
     const quillmar::BoundingBox box = entity->get_bounding_box();
     put_point(out, box.min);
     put_point(out, box.max);
@@ -106,10 +135,18 @@ std::string fingerprint(const Document& document) {
     out << '\n';
   }
   for (const auto& [key, record] : document.block_records) {
-    out << "block " << record.name;
+    out << "block " << record.name << ' ' << quillmar::format_hex(record.handle) << " ends "
+        << quillmar::format_hex(record.block_entity_handle) << ' ' << quillmar::format_hex(record.end_block_handle)
+        << " entities";
     for (const quillmar::Handle h : record.entities) out << ' ' << quillmar::format_hex(h);
     out << '\n';
   }
+  for (const auto& [key, style] : document.text_styles) out << "text style " << style.name << ' ' << style.annotative << '\n';
+  for (const auto& [key, style] : document.dim_styles) out << "dim style " << style.name << ' ' << style.annotative << '\n';
+  const quillmar::HeaderVariables& h = document.header;
+  out << "root " << quillmar::format_hex(h.named_objects_dictionary_handle) << " seed "
+      << quillmar::format_hex(h.handle_seed) << " annotation scale " << h.current_annotation_scale << ' '
+      << h.current_annotation_scale_value << '\n';
   out << "next handle " << quillmar::format_hex(document.next_handle) << '\n';
   return out.str();
 }

@@ -19,10 +19,11 @@ struct BuiltDrawing {
 // None when the file cannot be read.
 std::optional<BuiltDrawing> build_drawing(const std::filesystem::path& dwg);
 
-// Every entity (kind, handle, owner, layer, linetype, colour, box, attributes and vertices of
-// the joined kinds), every object (handle, type name, main values of the decoded kinds) and
-// every block record's entity list, as
-// text: two reads of the same file give the same text exactly when they hold the same drawing.
+// Every entity (kind, handle, owner, layer, linetype, colour, box, decoded extended data,
+// attributes and vertices of the joined kinds), every object (handle, type name, main values of
+// the decoded kinds), every block record's handles and entity list, the styles' annotative
+// flags and the header values the repairs set, as text: two reads of the same file give the
+// same text exactly when they hold the same drawing.
 std::string fingerprint(const quillmar::Document& document);
 
 }  // namespace testing_support

@@ -34,6 +34,11 @@ std::optional<std::filesystem::path> dxf_beside(const std::filesystem::path& dwg
   return dxf;
 }
 
+bool dxf_holds_other_records(const std::filesystem::path& dwg) {
+  const std::string name = dwg.stem().string();
+  return name == "sample_2000" || name == "example_r13" || name == "example_r14";
+}
+
 std::vector<std::filesystem::path> dwg_fixtures_with_dxf(const std::string& subdir) {
   std::vector<std::filesystem::path> out = dwg_fixtures(subdir);
   std::erase_if(out, [](const std::filesystem::path& p) { return !dxf_beside(p); });

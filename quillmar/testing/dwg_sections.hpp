@@ -35,6 +35,10 @@ struct OpenedDwg {
 // The DXF file beside a DWG fixture (same name, extension .dxf), or none.
 std::optional<std::filesystem::path> dxf_beside(const std::filesystem::path& dwg);
 
+// The DXF exports of sample_2000, example_r13 and example_r14 were saved from other states of
+// their drawings: their objects and entities share handles with different records of the DWG.
+bool dxf_holds_other_records(const std::filesystem::path& dwg);
+
 // Every DWG fixture below fixtures/dwg/<subdir> that has a DXF beside it, sorted by path.
 std::vector<std::filesystem::path> dwg_fixtures_with_dxf(const std::string& subdir = "");
 

@@ -15,7 +15,8 @@ void run_table_pass(BuildState& state);
 // Pass2: every other work item decoded in parallel batches and committed in order.
 void run_decode_pass(BuildState& state);
 
-// Post: records that waited for others finished and appended.
+// Post: records that waited for others finished and appended; names and links that only other
+// records give filled in.
 void run_post_phase(BuildState& state);
 
 // Ownership: the owning block record of every entity.

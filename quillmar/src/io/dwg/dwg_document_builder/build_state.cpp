@@ -10,6 +10,11 @@ BuildState::BuildState(DocumentBuilder& builder, Document& document)
       perf_on(perf_enabled()),
       build_start(perf_now()) {}
 
+const TableRecordHandles& BuildState::table_record_handles() {
+  if (!table_records) table_records = collect_table_record_handles(work_items, names, pass1_records);
+  return *table_records;
+}
+
 void BuildState::perf_line(const std::string& line) const {
   if (perf_on) write_perf_line(line);
 }

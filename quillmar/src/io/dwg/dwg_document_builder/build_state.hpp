@@ -12,6 +12,7 @@
 #include "io/dwg/dwg_document_builder/document_builder.hpp"
 #include "io/dwg/dwg_document_builder/record_catalogue.hpp"
 #include "io/dwg/dwg_document_builder/table_commit.hpp"
+#include "io/dwg/dwg_document_builder/table_record_handles.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/entity_reader_frame.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/pending_records.hpp"
 #include "util/perf_timer.hpp"
@@ -46,6 +47,13 @@ struct BuildState {
   // Made by the first pass, read-only afterwards.
   NameLookups names;
   OwnerLinks owner_links;
+  Pass1RecordHandles pass1_records;
+
+  // Made by the ownership phase for R13 to R2000 files (their blocks list entities in file
+  // order): the stream offset of every catalogued record.
+  std::optional<HandleMap<std::uint64_t>> record_offsets;
+  // Made on first use, by the block-entity handles; the repair phase uses them again.
+  std::optional<TableRecordHandles> table_records;
 
   // Records the decoding parked for the post phase: polylines waiting for their vertices,
   // attributes and SEQEND handles waiting for their owner.
@@ -58,6 +66,8 @@ struct BuildState {
   std::uint64_t records_read = 0;          // saturating
 
   void report(std::uint32_t per_mille) const { report_progress(progress, per_mille); }
+  // The catalogued handles and the handles of each table's first-pass records.
+  const TableRecordHandles& table_record_handles();
   // Writes the line when PERF is on.
   void perf_line(const std::string& line) const;
 

@@ -13,6 +13,7 @@
 #include "bit_writer.hpp"
 #include "built_drawing.hpp"
 #include "decode_records.hpp"
+#include "eed_block.hpp"
 #include "entities/block_insert.hpp"
 #include "entities/polyline.hpp"
 #include "object_record.hpp"
@@ -141,12 +142,15 @@ TEST(DocumentBuilder, FirstPassFillsTheTables) {
   EXPECT_EQ(d.header.model_space_block_handle, 0x1Fu);
   EXPECT_EQ(d.header.paper_space_block_handle, 0x1Eu);
   ASSERT_NE(d.block_records.get("*Model_Space"), nullptr);
-  EXPECT_EQ(d.block_records.get("*Model_Space")->block_entity_handle, 0x20u);
+  // Its BLOCK handle 0x20 is also paper space's ENDBLK handle, so it gets a fresh one.
+  EXPECT_EQ(d.block_records.get("*Model_Space")->end_block_handle, 0x21u);
   EXPECT_EQ(d.block_records.size(), 2u);
   EXPECT_EQ(d.object_extended_data.at(0x11), (std::vector<RawEedBlock>{RawEedBlock{0x12, {1, 2}}}));
   EXPECT_EQ(d.object_reactors.at(0x11), (std::vector<Handle>{0x99, 0x98}));
   EXPECT_EQ(d.object_xdictionaries.at(0x11), 0x97u);
-  EXPECT_TRUE(d.objects.empty());
+  // The file has no objects: the root dictionary is made anew, with no entries.
+  ASSERT_EQ(d.objects.size(), 1u);
+  EXPECT_TRUE(std::get<Dictionary>(d.objects.at(d.header.named_objects_dictionary_handle)).entries.empty());
   // Two linetypes, two layers, two block headers.
   EXPECT_EQ(b.outcome.records_read, 6u);
 }
@@ -174,8 +178,11 @@ TEST(DocumentBuilder, RecordFailuresAreReportedAndCounted) {
     EXPECT_EQ(d.offset_unit, "object-section-byte");
   }
   EXPECT_EQ(b.outcome.records_failed, 3u);
-  ASSERT_EQ(b.outcome.notifications.notifications().size(), 3u);
-  EXPECT_EQ(b.outcome.notifications.notifications()[2].level, NotificationLevel::Error);
+  const auto& notes = b.outcome.notifications.notifications();
+  ASSERT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes[2].level, NotificationLevel::Error);
+  EXPECT_EQ(notes[3].level, NotificationLevel::Info);
+  EXPECT_EQ(notes[3].text, "DWG build summary: 9 of 12 handles processed, 3 records skipped (1 table, 0 entity/object)");
   EXPECT_EQ(b.document.layers.get("Cut"), nullptr);
 }
 
@@ -238,7 +245,7 @@ TEST(DocumentBuilder, DecodingReportsProgressAfterEachBatch) {
   const Built b = build(s);
   parallel::set_thread_count_override(0);
   EXPECT_EQ(b.progress, (std::vector<std::uint32_t>{55, 75, 110, 265, 421, 576, 732, 870, 875, 925}));
-  EXPECT_EQ(b.document.objects.size(), 10000u);
+  EXPECT_EQ(b.document.objects.size(), 10001u);  // and the root dictionary the file lacks
   EXPECT_EQ(b.outcome.records_read, 10000u);
 }
 
@@ -305,6 +312,42 @@ TEST(DocumentBuilder, EntitiesAreJoinedAndOwned) {
     parallel::set_thread_count_override(0);
     return testing_support::fingerprint(single.document);
   }());
+}
+
+testing_support::WrittenRecord app_id(Handle handle, const std::string& name) {
+  BitWriter w = object_writer(kVersion, handle);
+  w.text(name);
+  no_xref(w);
+  w.rc(0).handle(5, 0);
+  return w.finish_record(67);
+}
+
+// The phases after ownership: extended data decoded with the drawing's application names, the
+// root dictionary the file lacks made anew, the header's annotation scale left alone.
+TEST(DocumentBuilder, TheTailDecodesExtendedDataAndRepairs) {
+  ObjectSection s = tables_section();
+  s.add(0x12, app_id(0x12, "ACAD"));
+  testing_support::EntityCommonValues common;
+  common.handle = 0x60;
+  common.eed = {RawEedBlock{0x12, testing_support::EedBlock().narrow("x").int16(5).bytes()},
+                RawEedBlock{0x12, {1, 2}}};  // a block that does not decode
+  BitWriter w(kVersion);
+  testing_support::write_entity_common(w, common);
+  w.b(true).rd(0).dd(1, 0).rd(0).dd(1, 0).bt(0).be({0, 0, 1});
+  s.add(0x60, w.finish_record(19));
+
+  const Built b = build(s, false, "1");
+  const Document& d = b.document;
+  EXPECT_EQ(d.find_entity(0x60)->get_common().extended_data,
+            (std::vector<EedRecord>{{"ACAD", {{EedValue::String{"x"}}, {EedValue::Int16{5}}}}}));
+  EXPECT_EQ(d.object_extended_data.at(0x11).size(), 1u);  // objects and table records keep theirs raw
+  ASSERT_EQ(d.objects.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<Dictionary>(d.objects.at(d.header.named_objects_dictionary_handle)));
+  EXPECT_GT(d.header.handle_seed, 0x60u);
+  EXPECT_EQ(d.header.current_annotation_scale, "1:1");
+  EXPECT_TRUE(b.outcome.notifications.notifications().empty());  // nothing skipped: no summary
+  EXPECT_NE(b.perf.find("[perf] dwg-build eed="), std::string::npos);
+  EXPECT_NE(b.perf.find("[perf] dwg-build repair="), std::string::npos);
 }
 
 }  // namespace

@@ -79,7 +79,10 @@ void run_table_pass(BuildState& s) {
            format("Skipped corrupt table record at handle {:#X}, type_code={}", item.handle, item.type_code));
       continue;
     }
-    if (record) commit.record_table_names(std::move(*record));
+    if (record) {
+      note_table_record(s.pass1_records, *record);
+      commit.record_table_names(std::move(*record));
+    }
   }
 
   commit.commit_table_records();

@@ -284,6 +284,11 @@ TEST(LayoutRasterFixtures, ImagesOfTheLeaderDrawingsOfEveryYear) {
       EXPECT_FALSE(image.clip_mode);
       EXPECT_EQ(image.image_def_handle, std::optional<Handle>(0x80F));
       EXPECT_EQ(image.image_def_handle, r->hex(340));
+      // The path comes from the image definition once the drawing is read.
+      const DxfRecord* definition = dxf_record(*dxf, 0x80F);
+      ASSERT_NE(definition, nullptr);
+      EXPECT_EQ(image.file_path, definition->text(1).value_or("?"));
+      EXPECT_FALSE(image.file_path.empty());
       EXPECT_EQ(image.image_def_reactor_handle, r->hex(360));
       EXPECT_EQ(image.get_common().reactors, (std::vector<Handle>{r->hex(330).value_or(0)}));
       found.push_back(image);

@@ -40,18 +40,11 @@ std::string label(const std::filesystem::path& dwg) {
   return dwg.parent_path().filename().string() + "/" + dwg.filename().string();
 }
 
-// The DXF exports of sample_2000, example_r13 and example_r14 were saved from other states of
-// their drawings: their objects share handles with different objects of the DWG.
-bool dxf_holds_other_objects(const std::filesystem::path& dwg) {
-  const std::string name = dwg.stem().string();
-  return name == "sample_2000" || name == "example_r13" || name == "example_r14";
-}
-
 // Every fixture whose DXF holds the same objects, read both ways.
 std::vector<Pair> comparable_pairs() {
   std::vector<Pair> pairs;
   for (const std::filesystem::path& dwg : testing_support::dwg_fixtures_with_dxf()) {
-    if (dxf_holds_other_objects(dwg)) continue;
+    if (testing_support::dxf_holds_other_records(dwg)) continue;
     auto built = testing_support::build_drawing(dwg);
     auto dxf = DxfDocument::read_file(*testing_support::dxf_beside(dwg));
     EXPECT_TRUE(built && dxf) << dwg;

@@ -1,0 +1,109 @@
+#include "io/dwg/dwg_document_builder/block_entity_handles.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "io/dwg/dwg_document_builder/build_phases.hpp"
+
+namespace quillmar {
+namespace {
+
+constexpr Handle kMaxHandle = std::numeric_limits<Handle>::max();
+
+// The start of the widest run of handles in [16, 2^64 - 2] that `used` does not hold.
+Handle widest_free_run_start(const HandleSet& used) {
+  std::vector<Handle> held(used.begin(), used.end());
+  std::sort(held.begin(), held.end());
+  Handle best_start = Document::kFirstFreeHandle;
+  Handle best_length = 0;
+  Handle last = Document::kFirstFreeHandle - 1;  // the highest held handle below the run
+  const auto consider = [&](Handle end) {       // the run (last, end)
+    const Handle length = end - last - 1;
+    if (length > best_length) {
+      best_length = length;
+      best_start = last + 1;
+    }
+  };
+  for (const Handle h : held) {
+    if (h <= last) continue;
+    consider(h);
+    last = h;
+  }
+  if (last < kMaxHandle) consider(kMaxHandle);
+  return best_start;
+}
+
+// Every handle the drawing holds, BLOCK and ENDBLK entities and colliding table entries aside.
+HandleSet held_handles(const Document& d, const TableRecordHandles* table_records) {
+  HandleSet used;
+  used.reserve(d.objects.size() + d.entities.size() + 64);
+  for (const auto& [handle, object] : d.objects) used.insert(handle);
+  for (const SharedEntity& entity : d.entities) {
+    if (!entity || entity->kind() == EntityKind::Block || entity->kind() == EntityKind::EndBlk) continue;
+    used.insert(entity->get_common().handle);
+  }
+  for (const Handle control :
+       {d.block_records.control_handle, d.layers.control_handle, d.text_styles.control_handle,
+        d.line_types.control_handle, d.views.control_handle, d.coordinate_systems.control_handle,
+        d.vports.control_handle, d.app_ids.control_handle, d.dim_styles.control_handle,
+        d.vp_entity_headers.control_handle}) {
+    used.insert(control);
+  }
+  const auto add_entries = [&](const auto& table, const HandleSet* records) {
+    for (const auto& [key, entry] : table) {
+      if (records == nullptr || !table_records->collides(*records, entry.handle)) used.insert(entry.handle);
+    }
+  };
+  const TableRecordHandles* t = table_records;
+  add_entries(d.block_records, nullptr);
+  add_entries(d.layers, t ? &t->layers : nullptr);
+  add_entries(d.text_styles, t ? &t->text_styles : nullptr);
+  add_entries(d.line_types, t ? &t->line_types : nullptr);
+  add_entries(d.views, t ? &t->views : nullptr);
+  add_entries(d.coordinate_systems, t ? &t->coordinate_systems : nullptr);
+  add_entries(d.vports, t ? &t->vports : nullptr);
+  add_entries(d.app_ids, t ? &t->app_ids : nullptr);
+  add_entries(d.dim_styles, t ? &t->dim_styles : nullptr);
+  add_entries(d.vp_entity_headers, nullptr);
+  return used;
+}
+
+}  // namespace
+
+void reserve_block_entity_handles(Document& document, std::span<const Handle> object_map_handles,
+                                  const TableRecordHandles* table_records) {
+  Handle& seed = document.header.handle_seed;
+  if (!object_map_handles.empty()) {
+    const Handle m = object_map_handles.back();
+    const Handle past = m == kMaxHandle ? m : m + 1;
+    seed = std::max(seed, past);
+  } else if (seed == 0) {
+    seed = 1;
+  }
+
+  HandleSet used = held_handles(document, table_records);
+  Handle candidate = seed == 0 ? 1 : seed;
+  const auto take_free = [&]() {
+    for (;;) {
+      if (candidate == kMaxHandle) candidate = widest_free_run_start(used);
+      if (!used.contains(candidate)) break;
+      ++candidate;
+    }
+    used.insert(candidate);
+    return candidate++;
+  };
+  document.block_records.for_each_mut([&](const std::string&, BlockRecord& record) {
+    for (Handle* field : {&record.block_entity_handle, &record.end_block_handle}) {
+      if (*field != 0 && used.insert(*field).second) continue;
+      *field = take_free();
+    }
+  });
+  seed = std::max(seed, candidate);
+}
+
+void assign_block_entity_handles(BuildState& s) {
+  reserve_block_entity_handles(s.document, s.handles, &s.table_record_handles());
+}
+
+}  // namespace quillmar
