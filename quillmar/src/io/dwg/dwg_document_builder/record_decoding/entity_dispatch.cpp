@@ -10,8 +10,10 @@
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/mline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/multileader_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/solid_face_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_reader.hpp"
@@ -48,6 +50,18 @@ void decode_helix_record(EntityDispatchInput& in) {
 void decode_lwpolyline_record(EntityDispatchInput& in) {
   LwPolylineRecord record = read_lwpolyline(in.streams, in.kind(), false);
   push_shared_entity(in.result.entities, build_lwpolyline(std::move(record), std::move(in.common)));
+}
+
+// A negative count fails the record; the per-record guard reports it and skips it.
+void decode_mline_record(EntityDispatchInput& in) {
+  DwgResult<MLineRecord> record = read_mline(in.streams);
+  if (!record) throw record.error();
+  push_shared_entity(in.result.entities, build_mline(std::move(*record), std::move(in.common)));
+}
+
+void decode_multileader_record(EntityDispatchInput& in) {
+  MultiLeaderRecord record = read_multileader(in.streams, in.kind(), in.version());
+  push_shared_entity(in.result.entities, build_multileader(std::move(record), std::move(in.common)));
 }
 
 void decode_oleframe_record(EntityDispatchInput& in) {
@@ -117,6 +131,7 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[41] = plain_entity<read_ray_xline, build_xline>;
   table[43] = decode_oleframe_record;
   table[44] = decode_mtext_record;
+  table[47] = decode_mline_record;
   table[74] = decode_ole2frame_record;
   table[77] = decode_lwpolyline_record;
   return table;
@@ -131,6 +146,7 @@ constexpr std::uint16_t kFirstClassCode = 0xFFE4;
 constexpr std::array<EntityBranch, 28> make_class_branches() {
   std::array<EntityBranch, 28> table{};
   table[0xFFF1 - kFirstClassCode] = decode_helix_record;
+  table[0xFFFD - kFirstClassCode] = decode_multileader_record;
   return table;
 }
 

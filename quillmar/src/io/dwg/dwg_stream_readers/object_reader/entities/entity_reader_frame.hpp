@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,12 @@ std::size_t clamp_entity_count(std::int64_t count);
 // from growing into a list of 100000 zero elements.
 std::size_t items_in_data(const BitReader& reader, std::size_t count, std::uint64_t min_bits);
 void skip_to_end(BitReader& reader);
+
+// A handle read from a record as an optional one: present exactly when it is not 0.
+inline std::optional<Handle> optional_handle(Handle handle) {
+  if (handle == 0) return std::nullopt;
+  return handle;
+}
 
 // One handle reference from the handle stream (from the main stream when the record has none),
 // resolved against the record's own handle; 0 means none.
