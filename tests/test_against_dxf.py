@@ -23,11 +23,12 @@ DWG_ONLY = {
     "2000/PolyLine2D.dwg": {0x359},
 }
 
-# The kinds the converter draws; a POLYLINE with the polygon-mesh or polyface-mesh flag is none
-# of them.
+# The kinds the converter draws; a POLYLINE with the polygon-mesh flag is none of them.
 DRAWN = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "TEXT", "ATTDEF", "MTEXT", "SOLID", "3DFACE",
-         "ELLIPSE", "SPLINE"}
-MESH_FLAGS = 16 | 64
+         "ELLIPSE", "SPLINE", "MLINE", "MULTILEADER"}
+MESH_FLAGS = 16
+POLYFACE_FLAG = 64
+LEADER_NOTE = "multileader converted from its leader lines only; the content block or text is not laid out"
 
 
 def with_dxf(subdir):
@@ -72,6 +73,83 @@ def fit_points(record):
 def outline(record, order):
     """The DXF corners (groups 10 to 13) of a SOLID or 3DFACE in the order they are joined."""
     return [record.point(10 + i)[:2] for i in order]
+
+
+def mline_lines(record):
+    """The element lines of a DXF MLINE: each vertex (group 11) moved along its miter (13) by the
+    element's first parameter (the first 41 after the element's 74), closed when flag 2 is set."""
+    vertices = []
+    for i, (code, value) in enumerate(record.pairs):
+        if code == 11:
+            vertices.append({"at": [float(value), float(record.pairs[i + 1][1])], "miter": None, "offsets": []})
+        elif code == 13 and vertices:
+            vertices[-1]["miter"] = (float(value), float(record.pairs[i + 1][1]))
+        elif code == 74 and vertices:
+            vertices[-1]["offsets"].append(None)
+        elif code == 41 and vertices and vertices[-1]["offsets"] and vertices[-1]["offsets"][-1] is None:
+            vertices[-1]["offsets"][-1] = float(value)
+    lines = []
+    for e in range(min(len(v["offsets"]) for v in vertices)):
+        line = []
+        for v in vertices:
+            offset = v["offsets"][e] or 0.0
+            line.append((v["at"][0] + offset * v["miter"][0], v["at"][1] + offset * v["miter"][1]))
+        if record.integer(71) & 2 and line[-1] != line[0]:
+            line.append(line[0])
+        lines.append(line)
+    return lines
+
+
+def multileader_lines(record):
+    """The leader lines of a DXF MULTILEADER: each LEADER_LINE's points, then its root's
+    connection point and, with the dogleg on, the end of the landing; and the context's text."""
+    lines, text, root = [], None, None
+    depth = []
+    pairs = record.pairs
+    context_end = next(i for i, (code, _) in enumerate(pairs) if code == 301)
+    dogleg = next(int(v) for c, v in pairs[context_end:] if c == 291)
+    for i, (code, value) in enumerate(pairs[:context_end]):
+        if code == 302:
+            root = {"lines": []}
+            depth.append("root")
+        elif code == 304 and value == "LEADER_LINE{":
+            root["lines"].append([])
+            depth.append("line")
+        elif code in (303, 305):
+            depth.pop()
+        elif code == 304 and not depth:
+            text = value
+        elif depth and depth[-1] == "line" and code == 10:
+            root["lines"][-1].append((float(value), float(pairs[i + 1][1])))
+        elif depth and depth[-1] == "root" and code == 10:
+            root["at"] = (float(value), float(pairs[i + 1][1]))
+        elif depth and depth[-1] == "root" and code == 11:
+            root["direction"] = (float(value), float(pairs[i + 1][1]))
+        elif depth and depth[-1] == "root" and code == 40:
+            root["landing"] = float(value)
+        if code == 303:
+            for line in root["lines"]:
+                tail = [root["at"]]
+                if dogleg:
+                    tail.append((root["at"][0] + root["landing"] * root["direction"][0],
+                                 root["at"][1] + root["landing"] * root["direction"][1]))
+                points = []
+                for p in line + tail:
+                    if not points or p != points[-1]:
+                        points.append(p)
+                lines.append(points)
+    return lines, text
+
+
+def polyface_faces(record):
+    """The corners of each face of a DXF polyface mesh: its VERTEX records with flag 128 but not 64
+    name vertices (groups 71 to 74, from 1, negative for an invisible edge) of the others."""
+    vertices = [v.point(10)[:2] for v in record.vertices if v.integer(70) & 64]
+    faces = []
+    for v in record.vertices:
+        if v.integer(70) & 128 and not v.integer(70) & 64:
+            faces.append([vertices[abs(v.integer(c)) - 1] for c in (71, 72, 73, 74) if v.integer(c) != 0])
+    return faces
 
 
 def is_subsequence(points, positions):
@@ -130,6 +208,17 @@ def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
         elif record.type == "LWPOLYLINE" and flat:
             assert is_subsequence(record.points(10), coords)
             assert props["is_closed"] == bool(record.integer(70) & 1)
+        elif record.type == "POLYLINE" and record.integer(70) & POLYFACE_FLAG:
+            # Each face its own polygon; together they cover what the faces cover.
+            assert feature["geometry"]["type"] == "MultiPolygon"
+            expected = shapely_geometry.Polygon()
+            for corners in polyface_faces(record):
+                if len(set(corners)) >= 3:
+                    expected = expected.union(make_valid(shapely_geometry.Polygon(corners)))
+            shape = shapely_geometry.shape(feature["geometry"])
+            assert shape.symmetric_difference(expected).area <= 1e-9 * expected.area
+            assert props["is_closed"] is True
+            assert props["face_count"] == len(feature["geometry"]["coordinates"])
         elif record.type == "POLYLINE":
             vertices = [v.point(10) for v in record.vertices]
             if record.integer(70) & 8:  # 3D: straight segments through the vertices
@@ -163,6 +252,19 @@ def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
         elif record.type == "ELLIPSE" and flat:
             assert all(on_ellipse(record, p) for p in coords)
             assert props["approximated"] is True
+        elif record.type == "MLINE" and flat:
+            assert feature["geometry"]["type"] == "MultiLineString"
+            expected = mline_lines(record)
+            assert len(coords) == len(expected) == props["mline_elements"]
+            assert all(len(c) == len(e) and all(same_xy(p, q) for p, q in zip(c, e)) for c, e in zip(coords, expected))
+            assert props["is_closed"] == bool(record.integer(71) & 2)
+        elif record.type == "MULTILEADER":
+            assert feature["geometry"]["type"] == "MultiLineString"
+            expected, text = multileader_lines(record)
+            assert len(coords) == len(expected) == props["leader_lines"]
+            assert all(len(c) == len(e) and all(same_xy(p, q) for p, q in zip(c, e)) for c, e in zip(coords, expected))
+            assert props["text_raw"] == text and props["is_closed"] is False
+            assert props["warnings"][-1] == LEADER_NOTE
         elif record.type == "SPLINE":
             fit = fit_points(record)
             assert len(coords) == len(fit) and all(same_xy(p, q) for p, q in zip(coords, fit))
@@ -290,7 +392,7 @@ def agree(a, b):
 
 
 @pytest.mark.parametrize("name", ["Arc", "circle", "Donut", "Polygon", "Polyline", "PolyLine3D", "Text",
-                                  "Line", "Point", "Ellipse", "Spline"])
+                                  "Line", "Point", "Ellipse", "Spline", "Multiline"])
 def test_one_entity_drawings_of_every_year_agree(reader, name):
     results, _ = one_entity(reader, name)
     first = only_feature(next(iter(results.values())))
@@ -436,6 +538,33 @@ def test_spline_drawings_draw_their_fit_points(reader):
             "spline rendered as a polyline through its 3 fit points (invalid or missing NURBS data)"]
 
 
+def test_multiline_drawings_draw_two_open_elements(reader):
+    results, _ = one_entity(reader, "Multiline")
+    for features in results.values():
+        feature = only_feature(features)
+        lines = feature["geometry"]["coordinates"]
+        assert feature["geometry"]["type"] == "MultiLineString" and len(lines) == 2
+        assert all(len(line) == 6 and line[0] != line[-1] for line in lines)
+        assert shapely_geometry.shape(feature["geometry"]).is_valid
+        assert feature["properties"] == {**STYLE, "entity_type": "MLINE", "handle": feature["id"], "is_closed": False,
+                                         "mline_style": "STANDARD", "mline_elements": 2}
+
+
+def test_leader_drawings_draw_their_multileader(reader):
+    for year in YEARS:
+        features = features_by_id(tolvane.convert_file(reader / "dwg" / "entities" / year / "Leader.dwg"))
+        feature = features["0x732"]
+        assert feature["geometry"]["type"] == "MultiLineString"
+        (line,) = feature["geometry"]["coordinates"]
+        expected = [(20.358158, 13.738008), (18.210369, 14.543109), (17.850369, 14.543109)]
+        assert len(line) == 3 and all(math.dist(p, q) < 1e-6 for p, q in zip(line, expected))
+        assert shapely_geometry.shape(feature["geometry"]).is_valid
+        props = feature["properties"]
+        assert props["entity_type"] == "MULTILEADER" and props["leader_lines"] == 1 and props["is_closed"] is False
+        assert props["text"] == props["text_raw"] == "LEADER"
+        assert props["warnings"] == [LEADER_NOTE]
+
+
 def test_helix_drawings_report_the_helix(reader):
     for year in YEARS:
         result = tolvane.convert_file(reader / "dwg" / "entities" / year / "Helix.dwg")
@@ -508,3 +637,47 @@ def test_example_solids_faces_ellipses_and_splines(reader, path):
         assert spline["properties"]["approximated"] is True
         assert spline["properties"]["warnings"] == [
             f"spline rendered as a polyline through its {count} fit points (invalid or missing NURBS data)"]
+
+
+@pytest.mark.parametrize("path", EXAMPLES, ids=file_id)
+def test_example_multiline_multileader_and_polyface_mesh(reader, path):
+    result = tolvane.convert_file(path)
+    features = features_by_id(result)
+    converted = {e["entity_type"]: e["count"] for e in result["converted"]}
+    # example_r13 draws eleven more POLYLINEs through its blocks and holds no multileader.
+    r13 = path.name == "example_r13.dwg"
+    assert converted.get("MLINE") == 1 and converted.get("MULTILEADER") == (None if r13 else 1)
+    assert converted.get("POLYLINE") == (13 if r13 else 2)
+    for entry in result["skipped"] + result["failed"]:
+        assert entry["entity_type"] not in ("MLINE", "MULTILEADER", "POLYLINE"), entry
+
+    mline = features["0x75C"]
+    assert mline["geometry"]["type"] == "MultiLineString"
+    assert [len(line) for line in mline["geometry"]["coordinates"]] == [5, 5]
+    assert all(line[0] == line[-1] for line in mline["geometry"]["coordinates"])
+    assert shapely_geometry.shape(mline["geometry"]).is_valid
+    props = mline["properties"]
+    assert (props["entity_type"], props["is_closed"], props["mline_style"], props["mline_elements"]) == (
+        "MLINE", True, "STANDARD", 2)  # the name of its MLINESTYLE, as the DXF's group 2
+    assert "warnings" not in props
+
+    if not r13:
+        leader = features["0x640"]
+        assert leader["geometry"]["type"] == "MultiLineString"
+        (line,) = leader["geometry"]["coordinates"]
+        expected = [(-2577.704249, 142.428505), (-2239.488441, 607.218382), (-2239.128441, 607.218382)]
+        assert len(line) == 3 and all(math.dist(p, q) < 1e-6 for p, q in zip(line, expected))
+        assert shapely_geometry.shape(leader["geometry"]).is_valid
+        props = leader["properties"]
+        assert (props["entity_type"], props["is_closed"], props["leader_lines"]) == ("MULTILEADER", False, 1)
+        assert props["text"] == "xx\nxx" and props["text_raw"] == "xx\\P\\pxt1;xx"
+        assert props["warnings"] == [LEADER_NOTE]
+
+    # Six vertices; faces (2,0,0,0) and (3,4,0,0) have too few corners, (1,5,4,3) is drawn.
+    mesh = features["0x4E4"]
+    assert mesh["geometry"]["type"] == "MultiPolygon" and len(mesh["geometry"]["coordinates"]) == 1
+    shape = shapely_geometry.shape(mesh["geometry"])
+    assert shape.is_valid and shape.geoms[0].exterior.is_ccw
+    props = mesh["properties"]
+    assert (props["entity_type"], props["is_closed"], props["face_count"]) == ("POLYLINE", True, 1)
+    assert props["warnings"] == ["2 mesh faces collapsed to fewer than three distinct XY corners and were dropped"]

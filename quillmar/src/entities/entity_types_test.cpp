@@ -10,8 +10,10 @@
 #include "entities/dimension.hpp"
 #include "entities/ellipse.hpp"
 #include "entities/lw_polyline.hpp"
+#include "entities/mline.hpp"
 #include "entities/modeler_geometry.hpp"
 #include "entities/mtext.hpp"
+#include "entities/multileader.hpp"
 #include "entities/polyface_mesh.hpp"
 #include "entities/polygon_mesh.hpp"
 #include "entities/polyline.hpp"
@@ -63,6 +65,8 @@ TEST(EntityTypes, KindsAndTypeNames) {
       {make_shared_entity(Region{}), EntityKind::Region, "REGION"},
       {make_shared_entity(Body{}), EntityKind::Body, "BODY"},
       {make_shared_entity(Surface{}), EntityKind::Surface, "SURFACE"},
+      {make_shared_entity(MLine{}), EntityKind::MLine, "MLINE"},
+      {make_shared_entity(MultiLeader{}), EntityKind::MultiLeader, "MULTILEADER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "entities/line.hpp"
 #include "entities/point.hpp"
 #include "mtext_conversion.hpp"
+#include "multipart.hpp"
 #include "polylines.hpp"
 #include "solids.hpp"
 #include "splines.hpp"
@@ -60,6 +61,9 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::Face3D: return convert_face3d(*entity.get_if<quillmar::Face3D>(), context);
     case EntityKind::Ellipse: return convert_ellipse(*entity.get_if<quillmar::Ellipse>(), options, context);
     case EntityKind::Spline: return convert_spline(*entity.get_if<quillmar::Spline>(), options, context);
+    case EntityKind::MLine: return convert_mline(*entity.get_if<quillmar::MLine>(), context);
+    case EntityKind::MultiLeader: return convert_multileader(*entity.get_if<quillmar::MultiLeader>(), context);
+    case EntityKind::PolyfaceMesh: return convert_polyface_mesh(*entity.get_if<quillmar::PolyfaceMesh>(), context);
 
     case EntityKind::Ray:
     case EntityKind::XLine: return Skipped{"construction line has no finite extent; a RAY or XLINE is unbounded"};
@@ -70,11 +74,7 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::Surface: return Skipped{"ACIS modeller geometry (SAT/SAB stream) is not evaluated"};
 
     // PENDING CONVERSIONS: these kinds have conversions of their own that this backend does not
-    // carry yet (multilines, multileaders and polyface meshes, hatches). Until they land they
-    // are reported as not converted.
-    case EntityKind::MLine:
-    case EntityKind::MultiLeader:
-    case EntityKind::PolyfaceMesh:
+    // carry yet (hatches). Until they land they are reported as not converted.
     case EntityKind::Hatch: return Skipped{kNotConvertedYet};
 
     // Kinds the native backend does not convert; block references, BLOCK and ENDBLK normally

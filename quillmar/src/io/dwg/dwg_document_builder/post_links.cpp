@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "entities/image.hpp"
+#include "entities/mline.hpp"
 #include "util/ascii.hpp"
 
 namespace quillmar {
@@ -27,10 +28,21 @@ std::vector<NamedHandle> dictionary_entries(const decltype(Document::objects)& o
   return pairs;
 }
 
-void resolve_mline_style_names(Document&) {
-  // MLINE records are still kept undecoded, so no entity names a style by handle yet. The
-  // multiline reader wires this step: each MLINE whose style handle names an MLINESTYLE takes
-  // that style's name (an empty one too).
+// Each MLINE whose style handle names an MLINESTYLE takes that style's name (an empty one too);
+// one whose style is not found keeps its name.
+void resolve_mline_style_names(Document& document) {
+  HandleMap<std::string> names;
+  for (const auto& [handle, object] : document.objects) {
+    if (const auto* style = std::get_if<MLineStyle>(&object)) names.emplace(handle, style->name);
+  }
+  if (names.empty()) return;
+  for (SharedEntity& slot : document.entities) {
+    const auto* mline = slot ? slot->get_if<MLine>() : nullptr;
+    if (mline == nullptr || !mline->style_handle) continue;
+    auto it = names.find(*mline->style_handle);
+    if (it == names.end()) continue;
+    make_entity_mut(slot).as<MLine>().style_name = it->second;
+  }
 }
 
 void name_groups_and_extended_records(Document& document) {

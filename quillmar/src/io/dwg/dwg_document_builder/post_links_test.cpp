@@ -7,6 +7,7 @@
 
 #include "entities/image.hpp"
 #include "entities/line.hpp"
+#include "entities/mline.hpp"
 
 namespace quillmar {
 namespace {
@@ -147,27 +148,38 @@ TEST(PostLinks, ImagesTakeTheirDefinitionsFilePath) {
   EXPECT_EQ(first->get_if<Image>()->file_path, "");  // copied on write: the old holder sees no change
 }
 
-// MLINE entities are not decoded yet: their step changes nothing, not even the sharing of an
-// entity, until the reader that makes them wires it.
-TEST(PostLinks, MultilineAndImageStepsWaitForTheirEntities) {
+// Each MLINE takes the name of the style its handle names, an empty one too; one whose style is
+// missing keeps its name; an entity the step leaves alone stays shared.
+TEST(PostLinks, MultilinesTakeTheirStylesName) {
   Document d{Document::Bare{}};
   MLineStyle style = MLineStyle::make("Doubled");
   style.handle = 0x30;
   d.objects.insert_or_assign(0x30, Object(std::move(style)));
-  ImageDef image_def;
-  image_def.handle = 0x31;
-  image_def.file_path = "site.png";
-  d.objects.insert_or_assign(0x31, Object(std::move(image_def)));
+  MLineStyle unnamed = MLineStyle::make("");
+  unnamed.handle = 0x31;
+  d.objects.insert_or_assign(0x31, Object(std::move(unnamed)));
+  const auto mline = [&](std::optional<Handle> style_handle) {
+    MLine value;
+    value.style_handle = style_handle;
+    d.add_entity(make_shared_entity(std::move(value)));
+  };
+  mline(0x30);
+  mline(0x31);
+  mline(0x99);
+  mline(std::nullopt);
   Line line;
   line.set_handle(0x40);
   d.add_entity(make_shared_entity(std::move(line)));
-  const SharedEntity held = d.entities[0];
-  resolve_mline_style_names(d);
-  resolve_image_file_paths(d);
+  const SharedEntity missing = d.entities[2];
+  const SharedEntity held = d.entities[4];
   resolve_post_links(d);
-  EXPECT_EQ(d.entities[0].get(), held.get());
-  EXPECT_EQ(std::get<MLineStyle>(d.objects.at(0x30)).name, "Doubled");
-  EXPECT_EQ(std::get<ImageDef>(d.objects.at(0x31)).file_path, "site.png");
+  const auto name = [&](std::size_t i) { return d.entities[i]->get_if<MLine>()->style_name; };
+  EXPECT_EQ(name(0), "Doubled");
+  EXPECT_EQ(name(1), "");
+  EXPECT_EQ(name(2), "Standard");
+  EXPECT_EQ(name(3), "Standard");
+  EXPECT_EQ(d.entities[2].get(), missing.get());
+  EXPECT_EQ(d.entities[4].get(), held.get());
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/light_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/mline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/multileader_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/raster_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/solid_face_readers.hpp"
@@ -53,6 +55,18 @@ void decode_helix_record(EntityDispatchInput& in) {
 void decode_lwpolyline_record(EntityDispatchInput& in) {
   LwPolylineRecord record = read_lwpolyline(in.streams, in.kind(), false);
   push_shared_entity(in.result.entities, build_lwpolyline(std::move(record), std::move(in.common)));
+}
+
+// A negative count fails the record; the per-record guard reports it and skips it.
+void decode_mline_record(EntityDispatchInput& in) {
+  DwgResult<MLineRecord> record = read_mline(in.streams);
+  if (!record) throw record.error();
+  push_shared_entity(in.result.entities, build_mline(std::move(*record), std::move(in.common)));
+}
+
+void decode_multileader_record(EntityDispatchInput& in) {
+  MultiLeaderRecord record = read_multileader(in.streams, in.kind(), in.version());
+  push_shared_entity(in.result.entities, build_multileader(std::move(record), std::move(in.common)));
 }
 
 void decode_oleframe_record(EntityDispatchInput& in) {
@@ -128,6 +142,7 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[41] = plain_entity<read_ray_xline, build_xline>;
   table[43] = decode_oleframe_record;
   table[44] = decode_mtext_record;
+  table[47] = decode_mline_record;
   table[74] = decode_ole2frame_record;
   table[77] = decode_lwpolyline_record;
   return table;
@@ -175,6 +190,7 @@ constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branche
   row(0xFFF3, decode_underlay_record<UnderlayKind::Dwf>);         // DWFUNDERLAY
   row(0xFFF4, decode_underlay_record<UnderlayKind::Pdf>);         // PDFUNDERLAY
   row(0xFFFC, decode_wipeout_record);                             // WIPEOUT
+  row(0xFFFD, decode_multileader_record);                         // MULTILEADER
   row(0xFFFE, decode_mesh_record);                                // MESH
   row(0xFFFF, decode_image_record);                               // IMAGE
   return table;

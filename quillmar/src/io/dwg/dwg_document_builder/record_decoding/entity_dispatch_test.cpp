@@ -16,9 +16,11 @@
 #include "entities/light.hpp"
 #include "entities/line.hpp"
 #include "entities/lw_polyline.hpp"
+#include "entities/mline.hpp"
 #include "entities/modeler_geometry.hpp"
 #include "entities/mesh.hpp"
 #include "entities/mtext.hpp"
+#include "entities/multileader.hpp"
 #include "entities/point.hpp"
 #include "entities/polyface_mesh.hpp"
 #include "entities/polygon_mesh.hpp"
@@ -32,6 +34,7 @@
 #include "entity_record.hpp"
 #include "modeler_record.hpp"
 #include "layout_entity_writers.hpp"
+#include "multileader_record.hpp"
 #include "text_record_writers.hpp"
 
 namespace quillmar {
@@ -313,6 +316,82 @@ TEST(EntityDispatchTest, SolidsFacesShapesSplinesAndHelices) {
   }
 }
 
+// A closed multiline of two elements (offsets 0 and -1) along two vertices, style 0x18.
+void write_mline(BitWriter& w, std::uint16_t vertex_count) {
+  w.bd(20).rc(7).bd3({1, 2, 0}).bd3({0, 0, 1}).bs(3).rc(2).bs(vertex_count);
+  for (const double x : {0, 10}) {
+    w.bd3({x, 0, 0}).bd3({1, 0, 0}).bd3({0, 1, 0});
+    w.bs(2).bd(0).bd(0).bs(0).bs(2).bd(-1).bd(0).bs(0);
+  }
+  w.handle(5, 0x18);
+}
+
+std::vector<Case> multiline_and_multileader_cases() {
+  return {
+      {"MLINE", 47, [](BitWriter& w) { write_mline(w, 2); },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const MLine& m = only_entity<MLine>(r);
+         EXPECT_EQ(m.scale, 20.0);
+         EXPECT_EQ(m.justification, 1);  // 7 is no justification
+         EXPECT_EQ(m.start_point, (Vector3D{1, 2, 0}));
+         EXPECT_EQ(m.flags, 3);
+         EXPECT_EQ(m.line_count, 2u);
+         EXPECT_EQ(m.style_handle, std::optional<Handle>(0x18));
+         EXPECT_EQ(m.style_name, "Standard");
+         ASSERT_EQ(m.vertices.size(), 2u);
+         EXPECT_EQ(m.vertices[1].position, (Vector3D{10, 0, 0}));
+         EXPECT_EQ(m.vertices[1].elements[1].segment_parameters, (std::vector<double>{-1, 0}));
+       }},
+      {"MULTILEADER", 0xFFFD, [](BitWriter& w) { testing_support::write_multileader(w, {}); },
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const MultiLeader& m = only_entity<MultiLeader>(r);
+         ASSERT_EQ(m.context.roots.size(), 1u);
+         EXPECT_EQ(m.context.roots[0].lines.at(0).vertices.size(), 2u);
+         EXPECT_EQ(m.context.text, "xx\\Pyy");
+         EXPECT_EQ(m.leader_line_type, 1);  // 5 is no line type
+         EXPECT_EQ(m.content_type, 0);      // nor is 4 a content type
+         EXPECT_EQ(m.leader_line_weight, LineWeight::of(25));
+         EXPECT_EQ(m.scale_factor, 2.5);
+         EXPECT_EQ(m.extend_to_text, v >= DwgVersion::AC1027);
+       }},
+  };
+}
+
+TEST(EntityDispatchTest, MultilinesAndMultileaders) {
+  for (const Case& c : multiline_and_multileader_cases()) {
+    for (const DwgVersion v : kAllDwgVersions) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v));
+      // MULTILEADER is a class: its records store the class number.
+      c.check(decode_one(v, c.type_code, c.write, {}, c.type_code == 0xFFFD ? 500 : 0), v);
+    }
+  }
+}
+
+// An MLINE whose vertex count is negative fails alone: reported, and the next record decodes.
+TEST(EntityDispatchTest, MlineWithANegativeCountIsReportedAndSkipped) {
+  for (const DwgVersion v : {DwgVersion::AC1015, DwgVersion::AC1032}) {
+    DecodeSetup setup(v);
+    EntityCommonValues bad;
+    BitWriter w(v);
+    write_entity_common(w, bad);
+    write_mline(w, 0xFFFF);
+    setup.add(bad.handle, 47, w.finish_record(47));
+    EntityCommonValues next;
+    next.handle = 0x41;
+    BitWriter p(v);
+    write_entity_common(p, next);
+    p.bd3({1, 2, 3}).bt(0).be({0, 0, 1}).bd(0);
+    setup.add(next.handle, 27, p.finish_record(27));
+    const ChunkDecodeResult r = setup.decode();
+    ASSERT_EQ(r.diagnostics.size(), 1u);
+    EXPECT_EQ(r.diagnostics[0].code, kRecordDecodePanicked);
+    EXPECT_EQ(r.diagnostics[0].handle, kRecordHandle);
+    EXPECT_EQ(r.diagnostics[0].type_code, 47);
+    ASSERT_EQ(r.entities.size(), 1u);
+    EXPECT_EQ(r.entities[0]->kind(), EntityKind::Point);
+  }
+}
+
 TEST(EntityDispatchTest, CurvesTextsAndLightweightPolylines) {
   for (const Case& c : curve_and_text_cases()) {
     for (const DwgVersion v : kAllDwgVersions) {
@@ -512,7 +591,7 @@ TEST(EntityDispatchTest, TypesWithoutABranchAreKeptWhole) {
   const Case cases[] = {
       {9, 9, nullptr, "DWG_TYPE_9"},
       {20, 20, nullptr, "DWG_TYPE_20"},
-      {0xFFFD, 600, nullptr, "DWG_TYPE_-3"},
+      {0xFFF9, 600, nullptr, "DWG_TYPE_-7"},
       {512, 512, "ACME_WIDGET", "ACME_WIDGET"},
       {513, 513, "", "DWG_TYPE_513"},
   };
@@ -673,6 +752,7 @@ std::vector<Case> every_case() {
   std::vector<Case> cases = curve_and_text_cases();
   for (Case& c : solid_and_spline_cases()) cases.push_back(std::move(c));
   for (Case& c : viewport_and_class_cases()) cases.push_back(std::move(c));
+  for (Case& c : multiline_and_multileader_cases()) cases.push_back(std::move(c));
   return cases;
 }
 
@@ -715,6 +795,11 @@ TEST(EntityDispatchTest, DamagedRecordsDecodeWithoutFailing) {
           DecodeSetup setup(v);
           setup.add_bytes(common.handle, c.type_code, testing_support::cut_record_section(damaged, v, damaged.body.size()));
           const ChunkDecodeResult r = setup.decode();
+          // A damaged MLINE count may turn negative, which fails that record alone.
+          if (c.type_code == 47 && r.entities.empty()) {
+            EXPECT_EQ(r.diagnostics.size(), 1u);
+            continue;
+          }
           EXPECT_TRUE(r.diagnostics.empty());
           EXPECT_EQ(r.entities.size(), 1u);
         }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,12 @@ void skip_to_end(BitReader& reader);
 // A BL count (clamped as above) and that many 2RD points, of which only those that can start
 // inside the data are made; a cut list leaves the reader at the end of its data.
 std::vector<Vector2D> read_counted_raw_points(BitReader& reader);
+
+// A handle read from a record as an optional one: present exactly when it is not 0.
+inline std::optional<Handle> optional_handle(Handle handle) {
+  if (handle == 0) return std::nullopt;
+  return handle;
+}
 
 // One handle reference from the handle stream (from the main stream when the record has none),
 // resolved against the record's own handle; 0 means none.

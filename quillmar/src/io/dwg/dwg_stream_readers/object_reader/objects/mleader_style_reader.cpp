@@ -2,14 +2,11 @@
 
 #include <optional>
 
+#include "io/dwg/dwg_stream_readers/object_reader/entities/entity_reader_frame.hpp"
+
 namespace quillmar {
 
 namespace {
-
-std::optional<Handle> optional_handle(Handle handle) {
-  if (handle == 0) return std::nullopt;
-  return handle;
-}
 
 // 0 and 2 stay, everything else is 1 (leader line type, text angle type).
 std::uint16_t zero_or_two_else_one(std::uint16_t code) { return code == 0 || code == 2 ? code : 1; }
