@@ -453,8 +453,9 @@ EXAMPLES = [p for p in with_dxf("versions") if p is None or p.name.startswith("e
 def test_example_drawing_tallies(reader, path):
     result = tolvane.convert_file(path)
     converted = {e["entity_type"]: e["count"] for e in result["converted"]}
-    # example_r13 places one more SOLID through the block *X0.
-    solids = 2 if path.name == "example_r13.dwg" else 1
+    # example_r13 places one more SOLID through the block *X0; the arrowheads of the dimensions
+    # are 14 SOLIDs of their blocks.
+    solids = (2 if path.name == "example_r13.dwg" else 1) + 14
     assert {k: converted.get(k) for k in ("SOLID", "3DFACE", "ELLIPSE", "SPLINE")} == {
         "SOLID": solids, "3DFACE": 2, "ELLIPSE": 1, "SPLINE": 2}
     for entry in result["skipped"] + result["failed"]:

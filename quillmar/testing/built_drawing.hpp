@@ -20,7 +20,7 @@ struct BuiltDrawing {
 std::optional<BuiltDrawing> build_drawing(const std::filesystem::path& dwg);
 
 // Every entity (kind, handle, owner, layer, linetype, colour, box, attributes and vertices of
-// the joined kinds), every object (handle, type name, main values of the decoded kinds) and
+// the joined kinds, a dimension's block, a leader's vertex count), every object (handle, type name, main values of the decoded kinds) and
 // every block record's entity list, as
 // text: two reads of the same file give the same text exactly when they hold the same drawing.
 std::string fingerprint(const quillmar::Document& document);
