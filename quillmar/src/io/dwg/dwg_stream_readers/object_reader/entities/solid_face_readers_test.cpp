@@ -108,7 +108,9 @@ TEST(SolidFaceReadersTest, TruncatedRecordsReadAsZeros) {
       read_solid_trace(s, kind_of(v));
       read_3dface(copies[0], kind_of(v));
       const ShapeRecord shape = read_shape(copies[1], kind_of(v));
-      if (cut == 0) EXPECT_EQ(shape, ShapeRecord{});
+      if (cut == 0) {
+        EXPECT_EQ(shape, ShapeRecord{});
+      }
     });
   }
 }

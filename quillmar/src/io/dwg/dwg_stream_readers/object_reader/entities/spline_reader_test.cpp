@@ -162,7 +162,9 @@ TEST(SplineReaderTest, CountsStopAtTheCapAndAtTheData) {
     const SplineRecord r = read_spline(s, v);
     const std::size_t points = fit ? r.fit_points.size() : r.control_points.size();
     EXPECT_LE(points + r.knots.size(), record.body.size() * 8 / 2);
-    if (fit) EXPECT_EQ(r.fit_points.at(0), (Vector3D{1.5, 2.5, 3.5}));
+    if (fit) {
+      EXPECT_EQ(r.fit_points.at(0), (Vector3D{1.5, 2.5, 3.5}));
+    }
     EXPECT_TRUE(s.main.is_at_end());
     EXPECT_EQ(s.main.read_bit_double(), 0.0);
   }
