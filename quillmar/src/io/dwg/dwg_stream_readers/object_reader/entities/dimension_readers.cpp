@@ -150,8 +150,6 @@ DimensionData read_dimension_data(RecordStreams& streams, StreamReaderKind kind)
   return d;
 }
 
-bool is_dimension_type_code(std::uint16_t type_code) { return find_kind(type_code) != nullptr; }
-
 std::optional<DimensionRecord> read_dimension(RecordStreams& streams, StreamReaderKind kind, std::uint16_t type_code) {
   const DimensionKindReader* reader = find_kind(type_code);
   if (reader == nullptr) return std::nullopt;

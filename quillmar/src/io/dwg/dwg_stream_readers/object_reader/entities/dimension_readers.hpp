@@ -54,9 +54,6 @@ struct DimensionRecord {
   DimensionKindData kind;
 };
 
-// Whether the type code is one of the nine dimension records.
-bool is_dimension_type_code(std::uint16_t type_code);
-
 // The common part, then the fields of the kind the type code names, in the record's order; none
 // for a type code that is no dimension.
 std::optional<DimensionRecord> read_dimension(RecordStreams& streams, StreamReaderKind kind, std::uint16_t type_code);

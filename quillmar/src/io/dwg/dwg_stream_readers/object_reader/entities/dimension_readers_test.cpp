@@ -66,10 +66,10 @@ TEST(DimensionReadersTest, EveryKindInEveryVersion) {
       EXPECT_EQ(s.main.read_bit_double(), kSentinel);
     }
   }
-  EXPECT_FALSE(is_dimension_type_code(19));
-  EXPECT_FALSE(is_dimension_type_code(0xFFEF));
-  RecordStreams s = written(DwgVersion::AC1015, {}, [](BitWriter&) {});
-  EXPECT_FALSE(read_dimension(s, StreamReaderKind::AC15, 27).has_value());
+  for (const std::uint16_t other : {19, 27, 0xFFEF}) {
+    RecordStreams s = written(DwgVersion::AC1015, {}, [](BitWriter&) {});
+    EXPECT_FALSE(read_dimension(s, StreamReaderKind::AC15, other).has_value());
+  }
 }
 
 NameLookups lookups() {
