@@ -48,7 +48,12 @@ class Record:
 @functools.lru_cache(maxsize=8)
 def read_sections(path):
     """{section name: [Record]} of a DXF file (read once; treat as read-only)."""
-    lines = pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines()
+    data = pathlib.Path(path).read_bytes()
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError:  # written before R2007: in the drawing's code page
+        text = data.decode("cp1252", errors="replace")
+    lines = text.splitlines()
     sections = {}
     records = None
     for i in range(0, len(lines) - 1, 2):

@@ -3,6 +3,7 @@ coordinates of what is drawn, and the one-entity drawings of every year against 
 
 import json
 import math
+import re
 
 import pytest
 from shapely.validation import make_valid
@@ -582,8 +583,9 @@ EXAMPLES = [p for p in with_dxf("versions") if p is None or p.name.startswith("e
 def test_example_drawing_tallies(reader, path):
     result = tolvane.convert_file(path)
     converted = {e["entity_type"]: e["count"] for e in result["converted"]}
-    # example_r13 places one more SOLID through the block *X0.
-    solids = 2 if path.name == "example_r13.dwg" else 1
+    # example_r13 places one more SOLID through the block *X0; the arrowheads of the dimensions
+    # are 14 SOLIDs of their blocks.
+    solids = (2 if path.name == "example_r13.dwg" else 1) + 14
     assert {k: converted.get(k) for k in ("SOLID", "3DFACE", "ELLIPSE", "SPLINE")} == {
         "SOLID": solids, "3DFACE": 2, "ELLIPSE": 1, "SPLINE": 2}
     for entry in result["skipped"] + result["failed"]:
@@ -681,3 +683,114 @@ def test_example_multiline_multileader_and_polyface_mesh(reader, path):
     props = mesh["properties"]
     assert (props["entity_type"], props["is_closed"], props["face_count"]) == ("POLYLINE", True, 1)
     assert props["warnings"] == ["2 mesh faces collapsed to fewer than three distinct XY corners and were dropped"]
+
+
+# ---- Dimension pictures, leaders and tolerances ---------------------------------------------
+
+# The ten dimensions of the example drawings: their pictures are the content of their blocks.
+DIMENSIONS = [0x37E, 0x399, 0x420, 0x430, 0x43B, 0x453, 0x467, 0x47F, 0x497, 0x4AF]
+DIMENSION_TYPES = {"DIMENSION_ALIGNED", "DIMENSION_LINEAR", "DIMENSION_RADIUS", "DIMENSION_DIAMETER",
+                   "DIMENSION_ANGULAR_2LINE", "DIMENSION_ANGULAR_3POINT", "DIMENSION_ORDINATE", "ARC_DIMENSION",
+                   "LARGE_RADIAL_DIMENSION"}
+NOT_CONVERTED = "entity type is not converted by the native backend yet"
+
+
+def dimension_pictures(result):
+    """{id: feature} of what the example drawings' dimension blocks draw."""
+    return {i: f for i, f in features_by_id(result).items()
+            if "/" in i and int(i.split("/")[0], 16) in DIMENSIONS}
+
+
+def expect_in_place(record, feature):
+    """A block entity drawn where the DXF block states it: the dimension blocks are placed as
+    they are (no clone insertion point, base point at the origin)."""
+    coords = feature["geometry"]["coordinates"]
+    props = feature["properties"]
+    assert props["entity_type"] == record.type
+    if record.type == "POINT":
+        assert same_xy(coords, record.point(10))
+    elif record.type == "LINE":
+        assert same_xy(coords[0], record.point(10)) and same_xy(coords[-1], record.point(11))
+    elif record.type == "ARC":
+        centre, radius = record.point(10), record.real(40)
+        assert all(close(math.dist(p, centre[:2]), radius) for p in coords)
+        a, b = math.radians(record.real(50)), math.radians(record.real(51))
+        assert same_xy(coords[0], (centre[0] + radius * math.cos(a), centre[1] + radius * math.sin(a)))
+        assert same_xy(coords[-1], (centre[0] + radius * math.cos(b), centre[1] + radius * math.sin(b)))
+    elif record.type == "MTEXT":
+        assert same_xy(coords, record.point(10))
+        # From R2007 the DXF writes characters beyond ASCII as \U+XXXX, and so do the 2007 to 2013
+        # saves of the drawing itself.
+        def unescaped(text):
+            return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
+
+        contents = "".join(v for c, v in record.pairs if c == 3) + record.text(1, "")
+        assert unescaped(props.get("text_raw", props["text"])) == unescaped(contents)
+    elif record.type == "SOLID":
+        expected = make_valid(shapely_geometry.Polygon(outline(record, (0, 1, 3, 2))))
+        assert shapely_geometry.shape(feature["geometry"]).symmetric_difference(expected).area <= 1e-9 * expected.area
+    else:
+        raise AssertionError(f"no check for {record.type}")
+
+
+@pytest.mark.parametrize("path", EXAMPLES, ids=file_id)
+def test_dimension_pictures_are_their_dxf_blocks(reader, path):
+    pictures = dimension_pictures(tolvane.convert_file(path))
+    blocks = dxf_blocks(dxf_export.beside(path))
+    compared = set()
+    for dimension in dxf_export.model_space(dxf_export.beside(path)):
+        if dimension.type not in ("DIMENSION", "ARC_DIMENSION"):
+            continue
+        base, content = blocks[dimension.text(2)]
+        assert base == (0.0, 0.0, 0.0)
+        for record in content:
+            feature_id = f"{hex_id(dimension.handle)}/{hex_id(record.handle)}"
+            expect_in_place(record, pictures[feature_id])
+            compared.add(feature_id)
+    # R13 and R14 DXF export the arc dimension as an INSERT of a block of their own; the years
+    # are compared with each other below.
+    exported_as_insert = {i for i in pictures if i.startswith("0x399/")} if path.name in (
+        "example_r13.dwg", "example_r14.dwg") else set()
+    assert compared == set(pictures) - exported_as_insert
+    assert pictures["0x37E/0x388"]["properties"]["text"] == "1504,68"
+
+
+@pytest.mark.parametrize("path", EXAMPLES, ids=file_id)
+def test_example_dimension_tallies(reader, path):
+    result = tolvane.convert_file(path)
+    drawn_types = [f["properties"]["entity_type"] for f in dimension_pictures(result).values()]
+    assert {t: drawn_types.count(t) for t in set(drawn_types)} == {"LINE": 24, "ARC": 3, "MTEXT": 10, "POINT": 33,
+                                                                    "SOLID": 14}
+    # A dimension whose block is drawn has no outcome of its own.
+    assert not DIMENSION_TYPES & {e["entity_type"] for e in result["converted"] + result["skipped"] + result["failed"]}
+    unknown = {s for e in result["skipped"] if e["entity_type"] == "UNKNOWN" for s in e["sample_handles"]}
+    assert not unknown & {hex_id(h) for h in DIMENSIONS + [0x4F1]}
+    skipped = {(e["entity_type"], e["reason"]): e["sample_handles"] for e in result["skipped"]}
+    assert skipped[("TOLERANCE", NOT_CONVERTED)] == ["0x4F1"]
+
+
+def test_dimension_pictures_agree_across_years(reader):
+    def by_dimension(path):
+        """[(dimension, geometry)] in drawing order (example_r14 holds one block's entities under
+        other handles)."""
+        return [(i.split("/")[0], f["geometry"]) for i, f in dimension_pictures(tolvane.convert_file(path)).items()]
+
+    pictures = {path.name: by_dimension(path) for path in EXAMPLES}
+    first = pictures["example_2000.dwg"]
+    for name, features in pictures.items():
+        assert [d for d, _ in features] == [d for d, _ in first], name
+        for (dimension, geometry), (_, expected) in zip(features, first):
+            assert geometry["type"] == expected["type"]
+            assert same_values(flatten(geometry["coordinates"]), flatten(expected["coordinates"])), (name, dimension)
+
+
+def test_leaders_and_tolerances_are_not_converted(reader):
+    for year in YEARS:
+        result = tolvane.convert_file(reader / "dwg" / "entities" / year / "Leader.dwg")
+        skipped = {e["entity_type"]: sorted(e["sample_handles"]) for e in result["skipped"]
+                   if e["entity_type"] in ("LEADER", "TOLERANCE") and e["reason"] == NOT_CONVERTED}
+        expected = {"LEADER": ["0x72E", "0x9DD"], "TOLERANCE": ["0x9DE"]} if year == "2010" else {"LEADER": ["0x72E"]}
+        assert skipped == expected, year
+        unknown = {s for e in result["skipped"] if e["entity_type"] == "UNKNOWN" for s in e["sample_handles"]}
+        assert not unknown & {"0x72E", "0x9DD", "0x9DE"}
+        assert "0x731" in features_by_id(result)  # the leader's text is drawn on its own

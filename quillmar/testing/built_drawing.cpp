@@ -4,6 +4,8 @@
 
 #include "fixtures.hpp"
 #include "entities/block_insert.hpp"
+#include "entities/dimension.hpp"
+#include "entities/leader.hpp"
 #include "entities/polyface_mesh.hpp"
 #include "entities/polygon_mesh.hpp"
 #include "entities/polyline.hpp"
@@ -121,6 +123,8 @@ std::string fingerprint(const Document& document) {
       out << " block " << insert->block_name;
       for (const quillmar::Attrib& a : insert->attributes) out << " [" << a.tag << '=' << a.value << ']';
     }
+    if (const auto* dimension = entity->get_if<quillmar::Dimension>()) out << " block " << dimension->block_name;
+    if (const auto* leader = entity->get_if<quillmar::Leader>()) out << " vertices " << leader->vertices.size();
     if (const auto* p = entity->get_if<quillmar::Polyline2D>()) out << " vertices " << p->vertices.size();
     if (const auto* p = entity->get_if<quillmar::Polyline3D>()) out << " vertices " << p->vertices.size();
     if (const auto* p = entity->get_if<quillmar::PolyfaceMesh>()) {

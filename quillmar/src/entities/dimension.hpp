@@ -21,6 +21,10 @@ struct DimensionBase {
   std::string user_text;
   std::string dimension_style_name = "Standard";
   std::string block_name;
+  // The record's block handle named no block record: block_name is then "*U" and the handle in
+  // decimal, which a block of the drawing may happen to be called; that block is not this
+  // dimension's picture.
+  bool block_record_missing = false;
   // A copy of point_10 for the aligned, linear, radius and diameter kinds; else (0, 0, 0).
   Vector3D definition_point;
   Vector3D text_midpoint;

@@ -16,6 +16,7 @@ TEST(Dimension, BaseDefaults) {
   EXPECT_EQ(base.user_text, "");
   EXPECT_EQ(base.dimension_style_name, "Standard");
   EXPECT_EQ(base.block_name, "");
+  EXPECT_FALSE(base.block_record_missing);
   EXPECT_EQ(base.definition_point, (Vector3D{0, 0, 0}));
   EXPECT_EQ(base.text_midpoint, (Vector3D{0, 0, 0}));
   EXPECT_EQ(base.insertion_point, (Vector3D{0, 0, 0}));

@@ -9,6 +9,7 @@
 #include "entities/block_insert.hpp"
 #include "entities/dimension.hpp"
 #include "entities/ellipse.hpp"
+#include "entities/leader.hpp"
 #include "entities/lw_polyline.hpp"
 #include "entities/mline.hpp"
 #include "entities/modeler_geometry.hpp"
@@ -58,6 +59,7 @@ TEST(EntityTypes, KindsAndTypeNames) {
       {make_shared_entity(Face3D({}, {}, {}, {})), EntityKind::Face3D, "3DFACE"},
       {make_shared_entity(Shape{}), EntityKind::Shape, "SHAPE"},
       {make_shared_entity(Tolerance{}), EntityKind::Tolerance, "TOLERANCE"},
+      {make_shared_entity(Leader{}), EntityKind::Leader, "LEADER"},
       {make_shared_entity(Spline{}), EntityKind::Spline, "SPLINE"},
       {make_shared_entity(Helix{}), EntityKind::Helix, "HELIX"},
       {make_shared_entity(new_class_entity("X")), EntityKind::UnknownEntity, "UNKNOWN"},

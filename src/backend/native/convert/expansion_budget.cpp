@@ -57,7 +57,7 @@ BlockExpansionCounter::Count BlockExpansionCounter::of_entity(const Entity& enti
     const quillmar::DimensionBase& base = dimension->base();
     if (!is_usable_normal(base.normal) || !is_finite(base.insertion_point)) return {};
     name = base.block_name;
-    block = document_.block_records.get(name);
+    block = base.block_record_missing ? nullptr : document_.block_records.get(name);
   } else if (const auto* insert = entity.get_if<quillmar::Insert>()) {
     if (!is_usable_normal(insert->normal)) return {};
     name = insert->block_name;

@@ -160,7 +160,9 @@ std::optional<BlockExpansion> open_expansion(const Document& document, const Ent
     if (!is_finite(base.insertion_point)) {
       return tally.failed.record(entity_type, kNonFiniteCoordinates, id), std::nullopt;
     }
-    const BlockRecord* block = document.block_records.get(base.block_name);
+    // A block handle that named no block record leaves the "*U" name of the handle, which a block
+    // of the drawing may happen to have: that block is not this dimension's picture.
+    const BlockRecord* block = base.block_record_missing ? nullptr : document.block_records.get(base.block_name);
     if (block == nullptr) {
       tally.skipped.record(
           entity_type,

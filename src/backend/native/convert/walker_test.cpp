@@ -10,6 +10,7 @@
 #include "entities/line.hpp"
 #include "entities/point.hpp"
 #include "entities/ray_xline.hpp"
+#include "expansion_budget.hpp"
 #include "style.hpp"
 #include "test_drawing.hpp"
 
@@ -236,6 +237,25 @@ TEST(Walker, SeventeenNestedBlocks) {
   EXPECT_EQ(w.converted("POINT"), 16u);  // B0 .. B15 are expanded
   EXPECT_EQ(outcome_count(w.tally.failed, "INSERT", "block nesting deeper than 16 levels"), 1u);
   EXPECT_EQ(w.tally.failed.to_entries().size(), 1u);
+}
+
+// A block handle that named no block record gives the "*U" name of the handle; a block that the
+// drawing happens to call so is not the dimension's picture.
+TEST(Walker, DimensionWhoseBlockRecordIsMissingIsSkipped) {
+  TestDrawing d;
+  d.block("*U42");
+  d.add(point({1, 1, 0}), "*U42", 0x2A);
+  quillmar::Dimension dim(quillmar::DimensionLinear{});
+  dim.block_name = "*U42";
+  dim.block_record_missing = true;
+  d.add(dim, "*Model_Space", 0x20);
+  Walk w = walk(d);
+  EXPECT_TRUE(w.features.empty());
+  EXPECT_EQ(outcome_count(w.tally.skipped, "DIMENSION_LINEAR",
+                          "dimension block *U42 is not in the drawing; the dimension picture lives only there"),
+            1u);
+  EXPECT_TRUE(w.tally.failed.to_entries().empty());
+  EXPECT_EQ(BlockExpansionCounter(d.doc, kBlockExpansionLimit).count(dim), 0u);
 }
 
 TEST(Walker, MissingBlocksAndUnresolvedHandles) {

@@ -121,6 +121,13 @@ bool kept_whole(const Document& d, Handle handle) {
   return e->kind() == EntityKind::UnknownEntity || (e->kind() == EntityKind::Light && d.version <= DwgVersion::AC1014);
 }
 
+// R13 and R14 DXF export the arc dimension, a class-based record, as an INSERT of a block of the
+// exporter's own making.
+bool exported_as_insert(const Document& d, const DxfRecord& r) {
+  const Entity* e = d.find_entity(r.handle().value_or(0));
+  return r.type == "INSERT" && e != nullptr && e->kind() == EntityKind::Dimension;
+}
+
 std::vector<Handle> compared_handles(const Document& d, const std::vector<Handle>& handles) {
   std::vector<Handle> kept;
   for (const Handle h : handles) {
@@ -227,7 +234,8 @@ TEST(DecodeFixtures, EntityCountsPerBlockMatchTheDxf) {
       expected[block];
       for (const DxfRecord* r : records) {
         owner_of[r->handle().value_or(0)] = block;
-        if (counted.contains(dxf_count_name(*r)) && !kept_whole(d, r->handle().value_or(0))) {
+        if (counted.contains(dxf_count_name(*r)) && !kept_whole(d, r->handle().value_or(0)) &&
+            !exported_as_insert(d, *r)) {
           ++expected[block][dxf_count_name(*r)];
         }
       }

@@ -1,6 +1,7 @@
 #include "io/dwg/dwg_document_builder/record_decoding/entity_dispatch.hpp"
 
 #include <array>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/dimension_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/leader_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/light_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_reader.hpp"
@@ -21,6 +24,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/solid_face_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/tolerance_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/underlay_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/viewport_reader.hpp"
 
@@ -67,6 +71,23 @@ void decode_mline_record(EntityDispatchInput& in) {
 void decode_multileader_record(EntityDispatchInput& in) {
   MultiLeaderRecord record = read_multileader(in.streams, in.kind(), in.version());
   push_shared_entity(in.result.entities, build_multileader(std::move(record), std::move(in.common)));
+}
+
+// The nine dimension records: types 20 to 26 and the class codes 0xFFED and 0xFFEE.
+void decode_dimension_record(EntityDispatchInput& in) {
+  std::optional<DimensionRecord> record = read_dimension(in.streams, in.kind(), in.type_code);
+  if (!record) return keep_unknown_entity(in);
+  push_shared_entity(in.result.entities, build_dimension(std::move(*record), std::move(in.common), in.context.names));
+}
+
+void decode_leader_record(EntityDispatchInput& in) {
+  LeaderRecord record = read_leader(in.streams, in.kind(), in.version());
+  push_shared_entity(in.result.entities,
+                     build_leader(std::move(record), std::move(in.common), in.kind(), in.context.names));
+}
+
+void decode_tolerance_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities, build_tolerance(read_tolerance(in.streams, in.kind()), std::move(in.common)));
 }
 
 void decode_oleframe_record(EntityDispatchInput& in) {
@@ -125,6 +146,7 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[17] = plain_entity<read_arc, build_arc>;
   table[18] = plain_entity<read_circle, build_circle>;
   table[19] = plain_entity<read_line, build_line>;
+  for (std::size_t code = 20; code <= 26; ++code) table[code] = decode_dimension_record;
   table[27] = plain_entity<read_point, build_point>;
   table[28] = plain_entity<read_3dface, build_3dface>;
   table[29] = decode_polyface_mesh_record;
@@ -142,6 +164,8 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[41] = plain_entity<read_ray_xline, build_xline>;
   table[43] = decode_oleframe_record;
   table[44] = decode_mtext_record;
+  table[45] = decode_leader_record;
+  table[46] = decode_tolerance_record;
   table[47] = decode_mline_record;
   table[74] = decode_ole2frame_record;
   table[77] = decode_lwpolyline_record;
@@ -184,6 +208,8 @@ constexpr std::uint16_t kProxyEntityCode = 498;
 constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branches() {
   std::array<EntityBranch, 0x10000 - kFirstClassCode> table{};
   const auto row = [&table](std::uint16_t code, EntityBranch branch) { table[code - kFirstClassCode] = branch; };
+  row(0xFFED, decode_dimension_record);                           // a dimension known by class name
+  row(0xFFEE, decode_dimension_record);                           // a dimension known by class name
   row(0xFFEF, decode_light_record);                               // LIGHT
   row(0xFFF1, decode_helix_record);                               // HELIX
   row(0xFFF2, decode_underlay_record<UnderlayKind::Dgn>);         // DGNUNDERLAY

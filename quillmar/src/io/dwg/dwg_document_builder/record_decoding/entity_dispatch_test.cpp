@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "annotation_record_writers.hpp"
 #include "decode_records.hpp"
 #include "entities/arc.hpp"
 #include "entities/attributes.hpp"
 #include "entities/block_insert.hpp"
 #include "entities/circle.hpp"
+#include "entities/dimension.hpp"
 #include "entities/ellipse.hpp"
 #include "entities/image.hpp"
 #include "entities/light.hpp"
+#include "entities/leader.hpp"
 #include "entities/line.hpp"
 #include "entities/lw_polyline.hpp"
 #include "entities/mline.hpp"
@@ -306,6 +309,109 @@ std::vector<Case> solid_and_spline_cases() {
   };
 }
 
+// Dimensions (a fixed type and the two class codes), LEADER and TOLERANCE. Block record 0x2A is
+// "Door"; the records' style handle 0x30 names no style.
+std::vector<Case> annotation_cases() {
+  using testing_support::sample_dimension_data;
+  using testing_support::write_dimension_data;
+  using testing_support::write_dimension_kind;
+  return {
+      {"DIMENSION linear", 21,
+       [](BitWriter& w) {
+         write_dimension_data(w, sample_dimension_data());
+         write_dimension_kind(w, DimensionLinear{{1, 0, 0}, {4, 4, 0}, {4, 6, 0}, 0.3, 0.7});
+       },
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const Dimension& d = only_entity<Dimension>(r);
+         EXPECT_EQ(d.get_type_name(), "DIMENSION_LINEAR");
+         EXPECT_EQ(d.block_name, "Door");
+         EXPECT_FALSE(d.block_record_missing);
+         EXPECT_EQ(d.dimension_style_name, "Standard");
+         EXPECT_EQ(d.definition_point, (Vector3D{4, 6, 0}));
+         EXPECT_EQ(d.measurement, v >= DwgVersion::AC1015 ? 12.5 : 0.0);
+         EXPECT_EQ(d.insertion_point, (Vector3D{4, 5, 0}));
+         EXPECT_EQ(std::get<DimensionLinear>(d.kind_data).rotation, 0.3);
+       }},
+      {"ARC_DIMENSION", 0xFFEE,
+       [](BitWriter& w) {
+         write_dimension_data(w, sample_dimension_data());
+         write_dimension_kind(w, ArcDimension{{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, 0.5, 1.5, {5, 5, 0},
+                                              {6, 6, 0}, false, true});
+       },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Dimension& d = only_entity<Dimension>(r);
+         EXPECT_EQ(d.get_type_name(), "ARC_DIMENSION");
+         EXPECT_EQ(d.dimension_type, 8);
+         EXPECT_EQ(d.definition_point, Vector3D{});
+         const auto& k = std::get<ArcDimension>(d.kind_data);
+         EXPECT_EQ(k.point_15, (Vector3D{4, 4, 0}));
+         EXPECT_EQ(k.arc_end, 1.5);
+         EXPECT_EQ(k.point_17, (Vector3D{6, 6, 0}));
+         EXPECT_TRUE(k.has_leader);
+       }},
+      {"LARGE_RADIAL_DIMENSION", 0xFFED,
+       [](BitWriter& w) {
+         write_dimension_data(w, sample_dimension_data());
+         write_dimension_kind(w, LargeRadialDimension{{1, 1, 0}, {2, 2, 0}, 3, {4, 4, 0}, {5, 5, 0}});
+       },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const Dimension& d = only_entity<Dimension>(r);
+         EXPECT_EQ(d.get_type_name(), "LARGE_RADIAL_DIMENSION");
+         EXPECT_EQ(std::get<LargeRadialDimension>(d.kind_data).jog_point, (Vector3D{5, 5, 0}));
+       }},
+      {"LEADER", 45, [](BitWriter& w) { testing_support::write_leader(w, testing_support::sample_leader_record()); },
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const Leader& l = only_entity<Leader>(r);
+         EXPECT_EQ(l.vertices.size(), 3u);
+         EXPECT_EQ(l.annotation_handle, 0x731u);
+         EXPECT_EQ(l.dimension_style_name, "Standard");
+         EXPECT_TRUE(l.spline_path);
+         EXPECT_EQ(l.text_height, v >= DwgVersion::AC1024 ? 2.5 : 0.18);
+         EXPECT_EQ(l.arrowhead_type_bit3, v <= DwgVersion::AC1014);
+       }},
+      {"TOLERANCE", 46,
+       [](BitWriter& w) { testing_support::write_tolerance(w, testing_support::sample_tolerance_record()); },
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const Tolerance& t = only_entity<Tolerance>(r);
+         EXPECT_EQ(t.text, testing_support::sample_tolerance_record().text);
+         EXPECT_EQ(t.dimension_style_handle, std::optional<Handle>(0x30));
+         EXPECT_EQ(t.text_height, v <= DwgVersion::AC1014 ? 2.5 : 0.18);
+       }},
+  };
+}
+
+TEST(EntityDispatchTest, DimensionsLeadersAndTolerances) {
+  for (const Case& c : annotation_cases()) {
+    for (const DwgVersion v : kAllDwgVersions) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v));
+      // The class codes' records store the class number.
+      c.check(decode_one(v, c.type_code, c.write, {}, c.type_code >= 0xFFE4 ? 500 : 0), v);
+    }
+  }
+}
+
+// The dimension style by name; a block handle that names no block record gives the "*U" name,
+// marked as naming no block of the dimension.
+TEST(EntityDispatchTest, DimensionNamesByLookup) {
+  const auto write = [](const DimensionData& data) {
+    return [data](BitWriter& w) {
+      testing_support::write_dimension_data(w, data);
+      testing_support::write_dimension_kind(w, DimensionRadius{{1, 0, 0}, {2, 0, 0}, 0});
+    };
+  };
+  DimensionData data = testing_support::sample_dimension_data();
+  const auto styles = [](DecodeSetup& setup) { setup.names.dim_style_names.emplace(0x30, "ISO-25"); };
+  const ChunkDecodeResult found = decode_one(DwgVersion::AC1018, 25, write(data), {}, 0, styles);
+  const Dimension& named = only_entity<Dimension>(found);
+  EXPECT_EQ(named.dimension_style_name, "ISO-25");
+  EXPECT_EQ(named.block_name, "Door");
+  data.block_handle = 0x2B;
+  const ChunkDecodeResult missing = decode_one(DwgVersion::AC1018, 25, write(data), {}, 0, styles);
+  const Dimension& unnamed = only_entity<Dimension>(missing);
+  EXPECT_EQ(unnamed.block_name, "*U43");
+  EXPECT_TRUE(unnamed.block_record_missing);
+}
+
 TEST(EntityDispatchTest, SolidsFacesShapesSplinesAndHelices) {
   for (const Case& c : solid_and_spline_cases()) {
     for (const DwgVersion v : kAllDwgVersions) {
@@ -590,7 +696,6 @@ TEST(EntityDispatchTest, TypesWithoutABranchAreKeptWhole) {
   };
   const Case cases[] = {
       {9, 9, nullptr, "DWG_TYPE_9"},
-      {20, 20, nullptr, "DWG_TYPE_20"},
       {0xFFF9, 600, nullptr, "DWG_TYPE_-7"},
       {512, 512, "ACME_WIDGET", "ACME_WIDGET"},
       {513, 513, "", "DWG_TYPE_513"},
@@ -753,6 +858,7 @@ std::vector<Case> every_case() {
   for (Case& c : solid_and_spline_cases()) cases.push_back(std::move(c));
   for (Case& c : viewport_and_class_cases()) cases.push_back(std::move(c));
   for (Case& c : multiline_and_multileader_cases()) cases.push_back(std::move(c));
+  for (Case& c : annotation_cases()) cases.push_back(std::move(c));
   return cases;
 }
 
