@@ -3,6 +3,7 @@
 #include "arcs.hpp"
 #include "conversion_support.hpp"
 #include "ellipses.hpp"
+#include "hatches.hpp"
 #include "entities/line.hpp"
 #include "entities/point.hpp"
 #include "mtext_conversion.hpp"
@@ -60,6 +61,7 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::Face3D: return convert_face3d(*entity.get_if<quillmar::Face3D>(), context);
     case EntityKind::Ellipse: return convert_ellipse(*entity.get_if<quillmar::Ellipse>(), options, context);
     case EntityKind::Spline: return convert_spline(*entity.get_if<quillmar::Spline>(), options, context);
+    case EntityKind::Hatch: return convert_hatch(*entity.get_if<quillmar::Hatch>(), options, context);
 
     case EntityKind::Ray:
     case EntityKind::XLine: return Skipped{"construction line has no finite extent; a RAY or XLINE is unbounded"};
@@ -70,12 +72,11 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::Surface: return Skipped{"ACIS modeller geometry (SAT/SAB stream) is not evaluated"};
 
     // PENDING CONVERSIONS: these kinds have conversions of their own that this backend does not
-    // carry yet (multilines, multileaders and polyface meshes, hatches). Until they land they
+    // carry yet (multilines, multileaders and polyface meshes). Until they land they
     // are reported as not converted.
     case EntityKind::MLine:
     case EntityKind::MultiLeader:
-    case EntityKind::PolyfaceMesh:
-    case EntityKind::Hatch: return Skipped{kNotConvertedYet};
+    case EntityKind::PolyfaceMesh: return Skipped{kNotConvertedYet};
 
     // Kinds the native backend does not convert; block references, BLOCK and ENDBLK normally
     // never get here because the walker handles them.

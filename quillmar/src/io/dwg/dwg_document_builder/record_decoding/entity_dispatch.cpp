@@ -9,6 +9,7 @@
 #include "entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/hatch_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
@@ -56,6 +57,14 @@ void decode_oleframe_record(EntityDispatchInput& in) {
 
 void decode_ole2frame_record(EntityDispatchInput& in) {
   push_shared_entity(in.result.entities, build_ole2frame(read_ole2frame(in.streams, in.kind()), std::move(in.common)));
+}
+
+// HATCH and MPOLYGON: one layout, one entity; the boundary-object handles follow in the handle
+// stream.
+template <bool IsMPolygon>
+void decode_hatch_record(EntityDispatchInput& in) {
+  HatchRecord record = read_hatch(in.streams, in.kind(), IsMPolygon);
+  push_shared_entity(in.result.entities, build_hatch(std::move(record), std::move(in.common), in.streams));
 }
 
 // REGION, 3DSOLID and BODY. A point read as exactly (0, 0, 0) comes from the model; 3DSOLID and
@@ -119,6 +128,7 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[44] = decode_mtext_record;
   table[74] = decode_ole2frame_record;
   table[77] = decode_lwpolyline_record;
+  table[78] = decode_hatch_record<false>;
   return table;
 }
 
@@ -130,6 +140,7 @@ constexpr std::uint16_t kFirstClassCode = 0xFFE4;
 
 constexpr std::array<EntityBranch, 28> make_class_branches() {
   std::array<EntityBranch, 28> table{};
+  table[0xFFE4 - kFirstClassCode] = decode_hatch_record<true>;
   table[0xFFF1 - kFirstClassCode] = decode_helix_record;
   return table;
 }
