@@ -119,8 +119,9 @@ HatchEdge map_circular_arc(const PlaneMap& map, const HatchCircularArcEdge& arc)
   if (map.s() <= 1e-12) {
     // The image of X collapsed: the arc's image is a segment along the image of Y (a point when
     // that collapsed too). t / s would be infinite and the axis 0 · inf.
-    out.major_axis = scaled(map.image_of_y(), arc.radius);
-    out.minor_ratio = map.t() <= 1e-12 ? 1.0 : 0.0;
+    const bool point = map.t() <= 1e-12;
+    out.major_axis = point ? Vector2D{} : scaled(map.image_of_y(), arc.radius);
+    out.minor_ratio = point ? 1.0 : 0.0;
     swapped = true;
   } else {
     Vector2D major = scaled(map.image_of_x(), arc.radius);
