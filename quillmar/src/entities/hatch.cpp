@@ -15,6 +15,9 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Clang 16 deduces no aggregate template arguments by itself.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // a reduced into [0, 2π) (C fmod, then 2π added to a negative remainder).
 double reduce_angle(double a) {
