@@ -26,7 +26,7 @@ DWG_ONLY = {
 
 # The kinds the converter draws; a POLYLINE with the polygon-mesh flag is none of them.
 DRAWN = {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "TEXT", "ATTDEF", "MTEXT", "SOLID", "3DFACE",
-         "ELLIPSE", "SPLINE", "MLINE", "MULTILEADER"}
+         "ELLIPSE", "SPLINE", "MLINE", "MULTILEADER", "HATCH"}
 MESH_FLAGS = 16
 POLYFACE_FLAG = 64
 LEADER_NOTE = "multileader converted from its leader lines only; the content block or text is not laid out"
@@ -153,6 +153,13 @@ def polyface_faces(record):
     return faces
 
 
+def hatch_edge_starts(record):
+    """The start points of the line edges of a DXF HATCH (group 72 = 1, then 10 and 20), in order."""
+    pairs = record.pairs
+    return [(float(pairs[i + 1][1]), float(pairs[i + 2][1])) for i, (code, value) in enumerate(pairs[:-2])
+            if code == 72 and value.strip() == "1" and pairs[i + 1][0] == 10 and pairs[i + 2][0] == 20]
+
+
 def is_subsequence(points, positions):
     """Every point appears among the positions, in order."""
     i = 0
@@ -266,6 +273,12 @@ def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
             assert all(len(c) == len(e) and all(same_xy(p, q) for p, q in zip(c, e)) for c, e in zip(coords, expected))
             assert props["text_raw"] == text and props["is_closed"] is False
             assert props["warnings"][-1] == LEADER_NOTE
+        elif record.type == "HATCH" and flat:
+            # Every boundary loop a ring of the Polygon or MultiPolygon, through the line edges' starts.
+            assert feature["geometry"]["type"] in ("Polygon", "MultiPolygon")
+            polygons = coords if feature["geometry"]["type"] == "MultiPolygon" else [coords]
+            assert is_subsequence(hatch_edge_starts(record), [p for polygon in polygons for ring in polygon for p in ring])
+            assert props["is_closed"] is True and props["hatch_pattern"] == record.text(2)
         elif record.type == "SPLINE":
             fit = fit_points(record)
             assert len(coords) == len(fit) and all(same_xy(p, q) for p, q in zip(coords, fit))
@@ -590,6 +603,33 @@ def test_example_drawing_tallies(reader, path):
         "SOLID": solids, "3DFACE": 2, "ELLIPSE": 1, "SPLINE": 2}
     for entry in result["skipped"] + result["failed"]:
         assert entry["entity_type"] not in ("SOLID", "3DFACE", "ELLIPSE", "SPLINE"), entry
+
+
+# The properties every feature may carry beside its own.
+COMMON = {"entity_type", "handle", "layer", "space", "block_path", "color", "color_index", "color_rgb", "linetype",
+          "lineweight_mm"}
+
+
+@pytest.mark.parametrize("path", [p for p in EXAMPLES if p is None or p.name != "example_r13.dwg"], ids=file_id)
+def test_example_hatch(reader, path):
+    # Six line edges with the pattern ANGLE (the R13 save has no hatch): one counter-clockwise ring
+    # through the DXF's edge starts, in their order.
+    result = tolvane.convert_file(path)
+    hatch = features_by_id(result)["0x24F"]
+    records = {r.handle: r for r in dxf_export.model_space(dxf_export.beside(path))}
+    assert hatch["geometry"]["type"] == "Polygon"
+    (ring,) = hatch["geometry"]["coordinates"]
+    starts = hatch_edge_starts(records[0x24F])
+    assert len(starts) == 6 and len(ring) == 7 and ring[0] == ring[-1]
+    assert all(same_xy(p, q) for p, q in zip(ring, starts))
+    assert same_xy(ring[0], (1403.271282119223, 1189.00937966363))
+    shape = shapely_geometry.shape(hatch["geometry"])
+    assert shape.is_valid and shape.exterior.is_ccw
+    own = {k: v for k, v in hatch["properties"].items() if k not in COMMON}
+    assert own == {"is_closed": True, "hatch_pattern": "ANGLE", "hatch_solid": False}
+    assert hatch["properties"]["entity_type"] == "HATCH"
+    assert [(e["entity_type"], e["count"]) for e in result["converted"] if e["entity_type"] == "HATCH"] == [("HATCH", 1)]
+    assert not [e for e in result["skipped"] + result["failed"] if e["entity_type"] == "HATCH"]
 
 
 @pytest.mark.parametrize("path", EXAMPLES, ids=file_id)

@@ -9,6 +9,7 @@
 #include "entities/block_insert.hpp"
 #include "entities/dimension.hpp"
 #include "entities/ellipse.hpp"
+#include "entities/hatch.hpp"
 #include "entities/leader.hpp"
 #include "entities/lw_polyline.hpp"
 #include "entities/mline.hpp"
@@ -62,6 +63,7 @@ TEST(EntityTypes, KindsAndTypeNames) {
       {make_shared_entity(Leader{}), EntityKind::Leader, "LEADER"},
       {make_shared_entity(Spline{}), EntityKind::Spline, "SPLINE"},
       {make_shared_entity(Helix{}), EntityKind::Helix, "HELIX"},
+      {make_shared_entity(Hatch{}), EntityKind::Hatch, "HATCH"},
       {make_shared_entity(new_class_entity("X")), EntityKind::UnknownEntity, "UNKNOWN"},
       {make_shared_entity(Solid3D{}), EntityKind::Solid3D, "3DSOLID"},
       {make_shared_entity(Region{}), EntityKind::Region, "REGION"},

@@ -3,6 +3,7 @@
 #include "arcs.hpp"
 #include "conversion_support.hpp"
 #include "ellipses.hpp"
+#include "hatches.hpp"
 #include "entities/line.hpp"
 #include "entities/point.hpp"
 #include "mtext_conversion.hpp"
@@ -64,6 +65,7 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::MLine: return convert_mline(*entity.get_if<quillmar::MLine>(), context);
     case EntityKind::MultiLeader: return convert_multileader(*entity.get_if<quillmar::MultiLeader>(), context);
     case EntityKind::PolyfaceMesh: return convert_polyface_mesh(*entity.get_if<quillmar::PolyfaceMesh>(), context);
+    case EntityKind::Hatch: return convert_hatch(*entity.get_if<quillmar::Hatch>(), options, context);
 
     case EntityKind::Ray:
     case EntityKind::XLine: return Skipped{"construction line has no finite extent; a RAY or XLINE is unbounded"};
@@ -72,10 +74,6 @@ EntityConversion convert_entity_by_type(const quillmar::Entity& entity, const Co
     case EntityKind::Region:
     case EntityKind::Body:
     case EntityKind::Surface: return Skipped{"ACIS modeller geometry (SAT/SAB stream) is not evaluated"};
-
-    // PENDING CONVERSIONS: these kinds have conversions of their own that this backend does not
-    // carry yet (hatches). Until they land they are reported as not converted.
-    case EntityKind::Hatch: return Skipped{kNotConvertedYet};
 
     // Kinds the native backend does not convert; block references, BLOCK and ENDBLK normally
     // never get here because the walker handles them.

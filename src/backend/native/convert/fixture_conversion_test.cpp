@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "drawing_source.hpp"
 #include "dxf_reader.hpp"
 #include "entity_conversion.hpp"
 #include "fixtures.hpp"
+#include "ring_nesting.hpp"
 #include "util/format.hpp"
 
 namespace tolvane {
@@ -102,6 +104,48 @@ TEST(FixtureConversion, PolyLine2DBlocksMatchTheDxf) {
     ++polylines;
   }
   EXPECT_EQ(polylines, 2u);  // a straight one with widths and a closed one of two half circles
+}
+
+// The hatch of the example drawings (R14 to 2018): six line edges, one ring through the DXF's
+// edge starts, counter-clockwise from the first.
+TEST(FixtureConversion, ExampleHatchIsTheDxfHexagon) {
+  REQUIRE_FIXTURES(root);
+  for (const char* name : {"example_r14", "example_2000", "example_2004", "example_2007", "example_2010",
+                           "example_2013", "example_2018"}) {
+    SCOPED_TRACE(name);
+    const auto dir = root / "dwg" / "versions";
+    const auto dxf = DxfDocument::read_file(dir / (std::string(name) + ".dxf"));
+    ASSERT_TRUE(dxf.has_value());
+    std::vector<Vector2D> starts;
+    for (const DxfRecord& r : dxf->entities()) {
+      if (r.type != "HATCH" || r.handle() != 0x24F) continue;
+      for (std::size_t i = 0; i + 1 < r.pairs.size(); ++i) {
+        if (r.pairs[i].code == 72) starts.push_back({*r.pairs[i + 1].real(), *r.pairs[i + 2].real()});
+      }
+    }
+    ASSERT_EQ(starts.size(), 6u);
+    auto read = read_document(testing_support::read_file(dir / (std::string(name) + ".dwg")), false);
+    ASSERT_TRUE(read.has_value()) << read.error().chain();
+    const quillmar::Entity* entity = read->document.find_entity(0x24F);
+    ASSERT_NE(entity, nullptr);
+    const EntityConversion result = convert_entity_by_type(*entity, {}, {});
+    ASSERT_TRUE(std::holds_alternative<Converted>(result));
+    const Converted& converted = std::get<Converted>(result);
+    const auto& rings = std::get<PolygonGeometry>(converted.geometry).rings;
+    ASSERT_EQ(rings.size(), 1u);
+    ASSERT_EQ(rings[0].size(), 7u);
+    EXPECT_TRUE(near(rings[0][0], {1403.271282119223, 1189.00937966363}));
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(near(rings[0][i], starts[i])) << i;
+    EXPECT_EQ(rings[0][6], rings[0][0]);
+    EXPECT_GT(ring_signed_area(rings[0]), 0.0);
+    EXPECT_TRUE(converted.warnings.empty());
+    ASSERT_EQ(converted.properties.size(), 3u);
+    EXPECT_EQ(converted.properties[0].key, "is_closed");
+    EXPECT_EQ(converted.properties[1].key, "hatch_pattern");
+    EXPECT_EQ(converted.properties[1].value, JsonValue("ANGLE"));
+    EXPECT_EQ(converted.properties[2].key, "hatch_solid");
+    EXPECT_EQ(converted.properties[2].value, JsonValue(false));
+  }
 }
 
 }  // namespace

@@ -8,35 +8,13 @@
 #include "conversion_support.hpp"
 #include "curves.hpp"
 #include "geometry/ocs.hpp"
+#include "ring_nesting.hpp"
 #include "style.hpp"
 
 namespace tolvane {
 namespace {
 
 bool same_xy(const Vector2D& a, const Vector2D& b) { return a.x == b.x && a.y == b.y; }
-
-// The signed area of a closed ring, positive when it runs counter-clockwise.
-double ring_area(const Ring& ring) {
-  double s = 0.0;
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-    s += (ring[i + 1].x - ring[i].x) * (ring[i + 1].y + ring[i].y);
-  }
-  return -0.5 * s;
-}
-
-// The ring's area is nothing beside the square of its larger span (also a ring of no extent).
-bool has_zero_area(const Ring& ring, double area) {
-  double min_x = ring[0].x, max_x = ring[0].x, min_y = ring[0].y, max_y = ring[0].y;
-  for (const Vector2D& p : ring) {
-    min_x = std::min(min_x, p.x);
-    max_x = std::max(max_x, p.x);
-    min_y = std::min(min_y, p.y);
-    max_y = std::max(max_y, p.y);
-  }
-  const double extent = std::max(max_x - min_x, max_y - min_y);
-  if (!(extent > 0.0) || !std::isfinite(extent)) return true;
-  return 1e-12 * extent * extent >= std::fabs(area);
-}
 
 double cross(const Vector2D& o, const Vector2D& a, const Vector2D& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -59,8 +37,8 @@ std::optional<Vector2D> crossing(const Vector2D& a, const Vector2D& b, const Vec
 // it has no area.
 std::optional<Ring> oriented_triangle(const Vector2D& a, const Vector2D& b, const Vector2D& c) {
   Ring ring{a, b, c, a};
-  const double area = ring_area(ring);
-  if (has_zero_area(ring, area)) return std::nullopt;
+  const double area = ring_signed_area(ring);
+  if (is_zero_area_ring(ring, area)) return std::nullopt;
   if (area < 0.0) std::reverse(ring.begin(), ring.end());
   return ring;
 }
@@ -125,8 +103,8 @@ std::variant<FeatureGeometry, OutlineFault> face_outline_geometry(std::vector<Ve
     if (auto x = crossing(ring[0], ring[1], ring[2], ring[3])) return bow_tie(ring, 0, *x);
     if (auto x = crossing(ring[1], ring[2], ring[3], ring[0])) return bow_tie(ring, 1, *x);
   }
-  const double area = ring_area(ring);
-  if (has_zero_area(ring, area)) return OutlineFault::ZeroArea;
+  const double area = ring_signed_area(ring);
+  if (is_zero_area_ring(ring, area)) return OutlineFault::ZeroArea;
   if (area < 0.0) std::reverse(ring.begin(), ring.end());
   PolygonGeometry polygon;
   polygon.rings.push_back(std::move(ring));

@@ -8,6 +8,7 @@
 #include "io/dwg/dwg_document_builder/object_section_reader.hpp"
 #include "io/dwg/dwg_reader/acds_attachment.hpp"
 #include "io/dwg/dwg_reader/container.hpp"
+#include "io/dwg/dwg_reader/extended_data_fixups.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
@@ -184,7 +185,11 @@ DwgResult<DwgReadOutput> DwgReader::read() && {
     const bool utf16 = container.layout == StreamReaderKind::AC21 || container.layout == StreamReaderKind::AC24;
     document.summary_info = read_summary_info(*bytes, utf16);
   }
-  // For R13-R2000, the fix-ups from extended data follow here once their reader exists.
+  // R13-R2000 records cannot hold gradient hatches or MTEXT backgrounds: their extended data does.
+  if (version >= DwgVersion::AC1012 && version <= DwgVersion::AC1015) {
+    apply_hatch_gradient_fixup(document);
+    apply_mtext_background_fixup(document);
+  }
 
   document.notifications.merge(std::move(notifications));
   notifications = NotificationCollector();

@@ -11,6 +11,7 @@
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/dimension_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/hatch_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/leader_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/light_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
@@ -98,6 +99,14 @@ void decode_ole2frame_record(EntityDispatchInput& in) {
   push_shared_entity(in.result.entities, build_ole2frame(read_ole2frame(in.streams, in.kind()), std::move(in.common)));
 }
 
+// HATCH and MPOLYGON: one layout, one entity; the boundary-object handles follow in the handle
+// stream.
+template <bool IsMPolygon>
+void decode_hatch_record(EntityDispatchInput& in) {
+  HatchRecord record = read_hatch(in.streams, in.kind(), IsMPolygon);
+  push_shared_entity(in.result.entities, build_hatch(std::move(record), std::move(in.common), in.streams));
+}
+
 // REGION, 3DSOLID and BODY. A point read as exactly (0, 0, 0) comes from the model; 3DSOLID and
 // BODY records of R2007 and later end with the history handle (BODY only when its model is
 // inline).
@@ -169,6 +178,7 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
   table[47] = decode_mline_record;
   table[74] = decode_ole2frame_record;
   table[77] = decode_lwpolyline_record;
+  table[78] = decode_hatch_record<false>;
   return table;
 }
 
@@ -208,6 +218,7 @@ constexpr std::uint16_t kProxyEntityCode = 498;
 constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branches() {
   std::array<EntityBranch, 0x10000 - kFirstClassCode> table{};
   const auto row = [&table](std::uint16_t code, EntityBranch branch) { table[code - kFirstClassCode] = branch; };
+  row(0xFFE4, decode_hatch_record<true>);                         // MPOLYGON
   row(0xFFED, decode_dimension_record);                           // a dimension known by class name
   row(0xFFEE, decode_dimension_record);                           // a dimension known by class name
   row(0xFFEF, decode_light_record);                               // LIGHT

@@ -14,9 +14,10 @@
 #include "entities/circle.hpp"
 #include "entities/dimension.hpp"
 #include "entities/ellipse.hpp"
+#include "entities/hatch.hpp"
 #include "entities/image.hpp"
-#include "entities/light.hpp"
 #include "entities/leader.hpp"
+#include "entities/light.hpp"
 #include "entities/line.hpp"
 #include "entities/lw_polyline.hpp"
 #include "entities/mline.hpp"
@@ -386,6 +387,62 @@ TEST(EntityDispatchTest, DimensionsLeadersAndTolerances) {
       SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v));
       // The class codes' records store the class number.
       c.check(decode_one(v, c.type_code, c.write, {}, c.type_code >= 0xFFE4 ? 500 : 0), v);
+    }
+  }
+}
+
+// A patterned HATCH (or, with `mpolygon`, an MPOLYGON) of two line-edge paths whose object counts
+// are 2 and 0; stored style 7 and pattern type 5. The handle stream holds 0x8E, a zero reference
+// and 0x99, of which the first path takes two.
+void write_hatch(BitWriter& w, bool mpolygon) {
+  if (mpolygon) w.bs(3);
+  if (from_r2004(w)) w.bl(0).bl(0).bd(0).bd(0).bl(0).bd(0).bl(0).text("");
+  w.bd(1.5).bd(0).bd(0).bd(1).text("ANGLE").b(false).b(true);
+  w.bl(2);
+  for (const std::int32_t objects : {2, 0}) {
+    w.bl(1).bl(1).rc(1).rd2({0, 0}).rd2({1, 0}).bl(objects);
+  }
+  w.bs(7).bs(5).bd(0).bd(2).b(false).bs(0);
+  if (mpolygon) {
+    w.cmc(Color::index(3)).rd2({0, 1}).bl(1);
+  } else {
+    w.bl(1).rd2({0.5, 0.5});
+  }
+  w.handle(5, 0x8E).handle(5, 0).handle(5, 0x99);
+}
+
+std::vector<Case> hatch_cases() {
+  const auto check = [](const ChunkDecodeResult& r, bool mpolygon) {
+    const Hatch& h = only_entity<Hatch>(r);
+    EXPECT_EQ(h.is_mpolygon, mpolygon);
+    EXPECT_EQ(h.get_type_name(), "HATCH");
+    EXPECT_EQ(h.pattern.name, "ANGLE");
+    EXPECT_EQ(h.elevation, 1.5);
+    EXPECT_EQ(h.style, 0);
+    EXPECT_EQ(h.pattern_type, 1);
+    EXPECT_EQ(h.pattern_scale, 2.0);
+    ASSERT_EQ(h.boundary_paths.size(), 2u);
+    EXPECT_EQ(h.boundary_paths[0].boundary_handles, (std::vector<Handle>{0x8E}));
+    EXPECT_TRUE(h.boundary_paths[1].boundary_handles.empty());
+    EXPECT_EQ(h.boundary_paths[1].edges, (std::vector<HatchEdge>{HatchLineEdge{{0, 0}, {1, 0}}}));
+    EXPECT_EQ(h.seed_points, (mpolygon ? std::vector<Vector2D>{} : std::vector<Vector2D>{{0.5, 0.5}}));
+    EXPECT_EQ(h.fill_color, mpolygon ? Color::index(3) : Color::by_layer());
+    EXPECT_EQ(h.mpolygon_count, mpolygon ? 1 : 0);
+  };
+  return {
+      {"HATCH", 78, [](BitWriter& w) { write_hatch(w, false); },
+       [=](const ChunkDecodeResult& r, DwgVersion) { check(r, false); }},
+      {"MPOLYGON", 0xFFE4, [](BitWriter& w) { write_hatch(w, true); },
+       [=](const ChunkDecodeResult& r, DwgVersion) { check(r, true); }},
+  };
+}
+
+TEST(EntityDispatchTest, HatchesAndMPolygons) {
+  for (const Case& c : hatch_cases()) {
+    for (const DwgVersion v : kAllDwgVersions) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v));
+      // MPOLYGON is a class: its records store the class number.
+      c.check(decode_one(v, c.type_code, c.write, {}, c.type_code == 0xFFE4 ? 500 : 0), v);
     }
   }
 }
@@ -859,6 +916,7 @@ std::vector<Case> every_case() {
   for (Case& c : viewport_and_class_cases()) cases.push_back(std::move(c));
   for (Case& c : multiline_and_multileader_cases()) cases.push_back(std::move(c));
   for (Case& c : annotation_cases()) cases.push_back(std::move(c));
+  for (Case& c : hatch_cases()) cases.push_back(std::move(c));
   return cases;
 }
 
