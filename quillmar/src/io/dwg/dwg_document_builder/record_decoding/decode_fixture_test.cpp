@@ -110,11 +110,17 @@ const BlockRecord* block_record(const Document& d, Handle handle) {
 }
 
 // Entities of kinds the decoder keeps whole (no reader yet) are written by the DXF under other
-// names or sections (an R13 ACAD_TABLE as INSERT, a layout print configuration as an object, a
-// light not at all); they take no part in the comparisons.
+// names or sections (a layout print configuration as an object, a light not at all); they take
+// no part in the comparisons.
 bool kept_whole(const Document& d, Handle handle) {
   const Entity* e = d.find_entity(handle);
   return e != nullptr && e->kind() == EntityKind::UnknownEntity;
+}
+
+// The DXF of an R13 or R14 drawing writes its tables as INSERT: they are not counted either.
+bool counted_under_other_type(const Document& d, Handle handle) {
+  const Entity* e = d.find_entity(handle);
+  return kept_whole(d, handle) || (e != nullptr && e->kind() == EntityKind::AcadTable);
 }
 
 std::vector<Handle> compared_handles(const Document& d, const std::vector<Handle>& handles) {
@@ -222,7 +228,7 @@ TEST(DecodeFixtures, EntityCountsPerBlockMatchTheDxf) {
       expected[block];
       for (const DxfRecord* r : records) {
         owner_of[r->handle().value_or(0)] = block;
-        if (counted.contains(dxf_count_name(*r)) && !kept_whole(d, r->handle().value_or(0))) {
+        if (counted.contains(dxf_count_name(*r)) && !counted_under_other_type(d, r->handle().value_or(0))) {
           ++expected[block][dxf_count_name(*r)];
         }
       }

@@ -10,6 +10,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/lwpolyline_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/table_entity_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_reader.hpp"
 
 namespace quillmar {
@@ -81,9 +82,27 @@ constexpr std::array<EntityBranch, 79> make_fixed_branches() {
 
 constexpr std::array<EntityBranch, 79> kFixedBranches = make_fixed_branches();
 
+void decode_acad_table_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities,
+                     build_acad_table(read_table_entity(in.streams, in.kind(), in.version()), std::move(in.common)));
+}
+
+// The branches of the class codes 0xFFE4 to 0xFFFF that the class type map gives the class-based
+// entity types the reader knows, by code; a code without one is kept as an unknown entity.
+constexpr std::uint16_t kFirstClassCode = 0xFFE4;
+
+constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branches() {
+  std::array<EntityBranch, 0x10000 - kFirstClassCode> table{};
+  table[0xFFF0 - kFirstClassCode] = decode_acad_table_record;  // ACAD_TABLE
+  return table;
+}
+
+constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> kClassBranches = make_class_branches();
+
 }  // namespace
 
 EntityBranch entity_branch(std::uint16_t type_code) {
+  if (type_code >= kFirstClassCode) return kClassBranches[type_code - kFirstClassCode];
   return type_code < kFixedBranches.size() ? kFixedBranches[type_code] : nullptr;
 }
 
