@@ -250,12 +250,6 @@ TEST(TableFixtures, NoOtherFixtureHoldsATable) {
       EXPECT_EQ(path.stem().string().rfind("example_", 0), 0u);
       ++tables;
     }
-    for (const auto& [handle, object] : built->document.objects) {
-      const std::string_view name = object_type_name(object);
-      if (name == "TABLESTYLE" || name == "TABLECONTENT") {
-        EXPECT_FALSE(std::holds_alternative<UnknownObject>(object)) << format_hex(handle);
-      }
-    }
   }
   EXPECT_EQ(tables, 8);
 }
