@@ -245,7 +245,9 @@ TEST(TableFixtures, NoOtherFixtureHoldsATable) {
     const auto built = testing_support::build_drawing(path);
     ASSERT_TRUE(built.has_value());
     for (const SharedEntity& e : built->document.entities) {
-      if (const auto* unknown = e->get_if<UnknownEntity>()) EXPECT_NE(unknown->class_name, "ACAD_TABLE");
+      if (const auto* unknown = e->get_if<UnknownEntity>()) {
+        EXPECT_NE(unknown->class_name, "ACAD_TABLE");
+      }
       if (e->kind() != EntityKind::AcadTable) continue;
       EXPECT_EQ(path.stem().string().rfind("example_", 0), 0u);
       ++tables;
