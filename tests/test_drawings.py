@@ -112,6 +112,18 @@ def test_coarser_tolerance_gives_fewer_positions(reader):
     assert count(coarse) <= count(fine)
 
 
+@pytest.mark.parametrize("path", dwg_files("versions"), ids=file_id)
+def test_tables_are_skipped_under_their_own_type(reader, path):
+    # The example drawings hold one table; the converter does not draw tables.
+    result = tolvane.convert_file(path)
+    tables = [e for e in result["skipped"] if e["entity_type"] == "ACAD_TABLE"]
+    expected = [{"entity_type": "ACAD_TABLE", "reason": "entity type is not converted by the native backend yet",
+                 "count": 1, "sample_handles": ["0x4F2"]}]
+    assert tables == (expected if path.name.startswith("example_") else [])
+    unknown = [h for e in result["skipped"] if e["entity_type"] == "UNKNOWN" for h in e["sample_handles"]]
+    assert "0x4F2" not in unknown
+
+
 @pytest.mark.parametrize("path", dwg_files("unsupported"), ids=file_id)
 def test_unsupported_versions_are_refused(reader, path):
     tag = path.read_bytes()[:6].decode("ascii")

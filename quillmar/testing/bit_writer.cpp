@@ -101,9 +101,9 @@ void BitWriter::put_bs(Bits& bits, std::uint16_t value) {
   }
 }
 
-void BitWriter::put_tu(Bits& bits, std::string_view text) {
+std::vector<std::uint16_t> utf16_units(std::string_view utf8) {
   std::vector<std::uint16_t> units;
-  for (const char32_t c : code_points(text)) {
+  for (const char32_t c : code_points(utf8)) {
     if (c >= 0x10000) {
       units.push_back(static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
       units.push_back(static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
@@ -111,6 +111,11 @@ void BitWriter::put_tu(Bits& bits, std::string_view text) {
       units.push_back(static_cast<std::uint16_t>(c));
     }
   }
+  return units;
+}
+
+void BitWriter::put_tu(Bits& bits, std::string_view text) {
+  const std::vector<std::uint16_t> units = utf16_units(text);
   put_bs(bits, static_cast<std::uint16_t>(units.size()));
   for (const std::uint16_t u : units) put_rs(bits, u);
 }
@@ -217,8 +222,10 @@ BitWriter& BitWriter::h_counter(std::uint8_t code, std::uint8_t counter, std::ui
 
 BitWriter& BitWriter::cmc(Color colour) {
   if (version_ < DwgVersion::AC1018) return bs(colour_index(colour));
-  return bs(0).bl(static_cast<std::int32_t>(colour_value(colour))).rc(0);
+  return cmc_value(colour);
 }
+
+BitWriter& BitWriter::cmc_value(Color colour) { return bs(0).bl(static_cast<std::int32_t>(colour_value(colour))).rc(0); }
 
 BitWriter& BitWriter::cmc_named(Color colour, std::string_view colour_name, std::string_view book_name) {
   const std::uint8_t flags = (colour_name.empty() ? 0 : 1) | (book_name.empty() ? 0 : 2);

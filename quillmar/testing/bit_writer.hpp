@@ -42,6 +42,9 @@ struct WrittenRecord {
   std::uint64_t handle_stream_bits = 0;
 };
 
+// The UTF-16 code units of UTF-8 text.
+std::vector<std::uint16_t> utf16_units(std::string_view utf8);
+
 class BitWriter {
  public:
   explicit BitWriter(quillmar::DwgVersion version = quillmar::DwgVersion::AC1015);
@@ -73,6 +76,7 @@ class BitWriter {
   BitWriter& h(std::uint8_t code, std::uint64_t value);  // H with the fewest bytes
   BitWriter& h_counter(std::uint8_t code, std::uint8_t counter, std::uint64_t value);
   BitWriter& cmc(quillmar::Color colour);  // CMC of the version
+  BitWriter& cmc_value(quillmar::Color colour);  // CMC in its R2004+ form whatever the version
   // R2004+ CMC with name texts (written with `text`); an empty name is not written.
   BitWriter& cmc_named(quillmar::Color colour, std::string_view colour_name, std::string_view book_name);
   BitWriter& enc(quillmar::Color colour);  // ENC of the version, no transparency

@@ -27,9 +27,9 @@ BitWriter entity_writer(DwgVersion version) {
 
 namespace {
 
-RecordStreams open_section(std::vector<std::uint8_t> section, DwgVersion version) {
-  const auto reader =
-      quillmar::ObjectSectionReader::create(std::move(section), version, {}, quillmar::TextEncoding::Windows1252);
+RecordStreams open_section(std::vector<std::uint8_t> section, DwgVersion version,
+                           quillmar::TextEncoding encoding = quillmar::TextEncoding::Windows1252) {
+  const auto reader = quillmar::ObjectSectionReader::create(std::move(section), version, {}, encoding);
   if (!reader) throw std::runtime_error("cannot make the objects section");
   auto streams = reader->open_record(0);
   if (!streams) throw std::runtime_error("cannot open the record");
@@ -42,8 +42,8 @@ RecordStreams open_section(std::vector<std::uint8_t> section, DwgVersion version
 
 }  // namespace
 
-RecordStreams open_entity_record(const WrittenRecord& record, DwgVersion version) {
-  return open_section(record.bytes, version);
+RecordStreams open_entity_record(const WrittenRecord& record, DwgVersion version, quillmar::TextEncoding encoding) {
+  return open_section(record.bytes, version, encoding);
 }
 
 std::vector<std::uint8_t> cut_record_section(const WrittenRecord& record, DwgVersion version, std::size_t cut) {

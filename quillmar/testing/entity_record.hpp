@@ -29,8 +29,10 @@ inline constexpr std::uint64_t kEntityOwnHandle = 0x40;
 // and R14, the handle-stream start); the type-specific values come next.
 BitWriter entity_writer(quillmar::DwgVersion version);
 
-// The streams of a record from `entity_writer`, standing where an entity reader starts.
-quillmar::RecordStreams open_entity_record(const WrittenRecord& record, quillmar::DwgVersion version);
+// The streams of a record from `entity_writer`, standing where an entity reader starts; texts
+// before R2007 decode with `encoding`, the drawing's code page.
+quillmar::RecordStreams open_entity_record(const WrittenRecord& record, quillmar::DwgVersion version,
+                                           quillmar::TextEncoding encoding = quillmar::TextEncoding::Windows1252);
 
 // The same with the record's body cut to its first `cut` bytes (its size fields written anew), as
 // a damaged file would hold it.

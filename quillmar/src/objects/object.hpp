@@ -26,6 +26,7 @@
 #include "objects/raster_variables.hpp"
 #include "objects/scale.hpp"
 #include "objects/sort_ents_table.hpp"
+#include "objects/table_content_object.hpp"
 #include "objects/table_style.hpp"
 #include "objects/underlay_definition.hpp"
 #include "objects/unknown_object.hpp"
@@ -37,7 +38,8 @@ namespace quillmar {
 using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeaderStyle, TableStyle, Scale,
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
-                            DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject>;
+                            DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
+                            TableContentObject>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
 // name, an underlay definition or a class object the name of its kind.
@@ -63,6 +65,7 @@ template <> inline constexpr std::string_view kObjectTypeName<DbColor> = "DBCOLO
 template <> inline constexpr std::string_view kObjectTypeName<WipeoutVariables> = "WIPEOUTVARIABLES";
 template <> inline constexpr std::string_view kObjectTypeName<VisualStyle> = "VISUALSTYLE";
 template <> inline constexpr std::string_view kObjectTypeName<Material> = "MATERIAL";
+template <> inline constexpr std::string_view kObjectTypeName<TableContentObject> = "TABLECONTENT";
 
 // The DXF name of an underlay definition follows its kind.
 inline std::string_view underlay_definition_type_name(UnderlayKind kind) {

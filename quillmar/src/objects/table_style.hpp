@@ -44,6 +44,8 @@ struct TableStyle {
   std::int32_t value_2 = 101;
   Handle handle = kUnsetHandle;
   Handle owner_handle = kUnsetHandle;
+  // The handle R2010+ records carry after the two values; what it names is not known.
+  Handle record_handle = 0;
   std::optional<CellStyle> cell_style;
   std::vector<std::pair<std::int32_t, CellStyle>> cell_styles;
 

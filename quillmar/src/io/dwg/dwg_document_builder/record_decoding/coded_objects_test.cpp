@@ -101,6 +101,41 @@ void visual_style_fields(BitWriter& w, std::int32_t) {
   }
 }
 
+// Two columns (`count` written as their count), no rows, two field handles, style 0x3A.
+void table_content_fields(BitWriter& w, std::int32_t count) {
+  w.text("Table").text("").bl(count);
+  for (int i = 0; i < 2; ++i) w.text("A").bl(0).bl(0).bl(1).bs(0).bl(0).bd(2.5);
+  w.bl(0).bl(count).handle(5, 0x41).handle(5, 0x42).bl(1).bs(0).bl(0).handle(5, 0x3A);
+}
+
+// Three row styles before R2010; from R2010 the table's cell style and `count` further ones.
+void table_style_fields(BitWriter& w, std::int32_t count) {
+  auto cell_style = [&](std::int32_t borders) {
+    w.bl(1).bs(1).bl(0).bl(0).cmc_value(Color::by_block()).bl(0).bl(0).bl(0).bl(0).bl(0).text("").bd(0).bd(1);
+    w.bl(5).cmc_value(Color::by_block()).handle(5, 0x11).bd(0.18).bs(1);
+    for (int i = 0; i < 6; ++i) w.bd(1.5);
+    w.bl(borders);
+    for (int i = 0; i < 2; ++i) w.bl(1).bl(0).bl(1).cmc_value(Color::by_block()).bl(-1).handle(5, 0).bl(1).bd(0);
+    w.bl(0).bl(0).text("");
+  };
+  if (w.version() < DwgVersion::AC1024) {
+    w.text("Standard").bs(0).bs(0).bd(1.5).bd(1.5).b(false).b(false);
+    for (int row = 0; row < 3; ++row) {
+      w.handle(5, 0x11).bd(4.5).bs(5).cmc_value(Color::by_block()).cmc_value(Color::by_block()).b(false);
+      for (int i = 0; i < 6; ++i) w.bs(0xFFFF).b(true).cmc_value(Color::by_block());
+      if (w.version() == DwgVersion::AC1021) w.bl(512).bl(0).text("");
+    }
+    return;
+  }
+  w.rc(0).text("Standard").bl(8).bl(101).handle(5, 0);
+  cell_style(count);
+  w.bl(count);
+  for (int i = 0; i < 2; ++i) {
+    w.bl(i);
+    cell_style(2);
+  }
+}
+
 void material_color(BitWriter& w) { w.rc(1).bd(1.0).bl(-1027297396); }
 
 void material_map(BitWriter& w, std::uint8_t source, std::int32_t count) {
@@ -156,6 +191,8 @@ const std::vector<Kind>& coded_kinds() {
        }},
       {79, "XRECORD", xrecord_fields},
       {82, "LAYOUT", layout_fields},
+      {105, "TABLECONTENT", table_content_fields},
+      {106, "TABLESTYLE", table_style_fields},
       {122, "PLOTSETTINGS", [](BitWriter& w, std::int32_t) { plot_settings_fields(w, {10, 5}, {2, 8}); }},
       {123, "MLEADERSTYLE", mleader_style_fields},
       {124, "IMAGEDEF", [](BitWriter& w, std::int32_t) { w.bl(0).rd2({300, 168}).text("a.png").b(true).rc(2).rd2({1, 1}); }},
@@ -251,7 +288,8 @@ TEST(CodedObjectsTest, ReactorsAndExtensionDictionaryWhereTheRowsSay) {
                 EXPECT_EQ(payload.xdictionary_handle, kXDictionary) << kind.name;
               }
               EXPECT_TRUE((std::is_same_v<T, XRecord> || std::is_same_v<T, Layout> || std::is_same_v<T, PlotSettings> ||
-                           std::is_same_v<T, VisualStyle> || std::is_same_v<T, Material>))
+                           std::is_same_v<T, VisualStyle> || std::is_same_v<T, Material> ||
+                           std::is_same_v<T, TableContentObject>))
                   << kind.name;
             }
           },
@@ -363,6 +401,36 @@ TEST(CodedObjectsTest, SmallRows) {
   EXPECT_EQ(underlay.kind, UnderlayKind::Dwf);
   EXPECT_EQ(underlay.file_path, "plan.dwf");
   EXPECT_EQ(underlay.name, "Sheet 1");
+}
+
+TEST(CodedObjectsTest, TableContentsAndStyles) {
+  for (const DwgVersion v : {DwgVersion::AC1018, DwgVersion::AC1032}) {
+    SCOPED_TRACE(version_name(v));
+    DecodeSetup setup = setup_for(v);
+    add(setup, kind_named("TABLECONTENT"));
+    const ChunkDecodeResult r = setup.decode();
+    const auto& content = std::get<TableContentObject>(only_object(r));
+    EXPECT_EQ(content.content.name, "Table");
+    EXPECT_EQ(content.content.columns.size(), 2u);
+    EXPECT_EQ(content.content.field_handles, (std::vector<Handle>{0x41, 0x42}));
+    EXPECT_EQ(content.content.table_style_handle, Handle{0x3A});
+
+    // A style handle of 0 is absent.
+    DecodeSetup unstyled = setup_for(v);
+    BitWriter w = testing_support::object_writer(v, kHandle);
+    w.text("").text("").bl(0).bl(0).bl(0).bl(1).bs(0).bl(0).handle(5, 0);
+    unstyled.add(kHandle, 500, w.finish_record(500), 105);
+    const ChunkDecodeResult none = unstyled.decode();
+    EXPECT_EQ(std::get<TableContentObject>(only_object(none)).content.table_style_handle, std::nullopt);
+
+    DecodeSetup styles = setup_for(v);
+    add(styles, kind_named("TABLESTYLE"));
+    const ChunkDecodeResult s = styles.decode();
+    const auto& style = std::get<TableStyle>(only_object(s));
+    EXPECT_EQ(style.description, "Standard");
+    EXPECT_EQ(style.horizontal_margin, 1.5);
+    EXPECT_EQ(style.cell_styles.size(), v >= DwgVersion::AC1024 ? 2u : 0u);
+  }
 }
 
 TEST(CodedObjectsTest, EveryKindCutAtEveryLengthDecodes) {

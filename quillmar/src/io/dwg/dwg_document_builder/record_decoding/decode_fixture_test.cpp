@@ -128,6 +128,12 @@ bool exported_as_insert(const Document& d, const DxfRecord& r) {
   return r.type == "INSERT" && e != nullptr && e->kind() == EntityKind::Dimension;
 }
 
+// The DXF of an R13 or R14 drawing writes its tables as INSERT: they are not counted either.
+bool counted_under_other_type(const Document& d, Handle handle) {
+  const Entity* e = d.find_entity(handle);
+  return kept_whole(d, handle) || (e != nullptr && e->kind() == EntityKind::AcadTable);
+}
+
 std::vector<Handle> compared_handles(const Document& d, const std::vector<Handle>& handles) {
   std::vector<Handle> kept;
   for (const Handle h : handles) {
@@ -234,7 +240,7 @@ TEST(DecodeFixtures, EntityCountsPerBlockMatchTheDxf) {
       expected[block];
       for (const DxfRecord* r : records) {
         owner_of[r->handle().value_or(0)] = block;
-        if (counted.contains(dxf_count_name(*r)) && !kept_whole(d, r->handle().value_or(0)) &&
+        if (counted.contains(dxf_count_name(*r)) && !counted_under_other_type(d, r->handle().value_or(0)) &&
             !exported_as_insert(d, *r)) {
           ++expected[block][dxf_count_name(*r)];
         }

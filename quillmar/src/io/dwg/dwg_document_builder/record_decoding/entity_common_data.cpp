@@ -32,10 +32,6 @@ std::optional<std::vector<std::uint8_t>> read_graphics(BitReader& main, StreamRe
   return main.read_raw_bytes(static_cast<std::size_t>(count));
 }
 
-std::optional<Handle> present_when_non_zero(Handle handle) {
-  return handle != 0 ? std::optional<Handle>(handle) : std::nullopt;
-}
-
 std::string linetype_name(std::uint8_t flags, Handle handle, const NameLookups& names) {
   switch (flags) {
     case 1: return "ByBlock";

@@ -24,6 +24,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/raster_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/solid_face_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/table_entity_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/tolerance_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/underlay_reader.hpp"
@@ -188,6 +189,11 @@ constexpr std::array<EntityBranch, 79> kFixedBranches = make_fixed_branches();
 // The builder gives the entity classes it knows by DXF name the codes 0xFFE4 to 0xFFFF, and the
 // proxy entity classes 498.
 
+void decode_acad_table_record(EntityDispatchInput& in) {
+  push_shared_entity(in.result.entities,
+                     build_acad_table(read_table_entity(in.streams, in.kind(), in.version()), std::move(in.common)));
+}
+
 void decode_light_record(EntityDispatchInput& in) {
   Light light = read_light(in.streams, in.context.lighting_units_international);
   push_shared_entity(in.result.entities, with_common(std::move(light), std::move(in.common)));
@@ -222,6 +228,7 @@ constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branche
   row(0xFFED, decode_dimension_record);                           // a dimension known by class name
   row(0xFFEE, decode_dimension_record);                           // a dimension known by class name
   row(0xFFEF, decode_light_record);                               // LIGHT
+  row(0xFFF0, decode_acad_table_record);                          // ACAD_TABLE
   row(0xFFF1, decode_helix_record);                               // HELIX
   row(0xFFF2, decode_underlay_record<UnderlayKind::Dgn>);         // DGNUNDERLAY
   row(0xFFF3, decode_underlay_record<UnderlayKind::Dwf>);         // DWFUNDERLAY

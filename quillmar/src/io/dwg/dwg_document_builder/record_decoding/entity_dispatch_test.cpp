@@ -8,6 +8,7 @@
 
 #include "annotation_record_writers.hpp"
 #include "decode_records.hpp"
+#include "entities/acad_table.hpp"
 #include "entities/arc.hpp"
 #include "entities/attributes.hpp"
 #include "entities/block_insert.hpp"
@@ -39,6 +40,7 @@
 #include "modeler_record.hpp"
 #include "layout_entity_writers.hpp"
 #include "multileader_record.hpp"
+#include "table_record_writers.hpp"
 #include "text_record_writers.hpp"
 
 namespace quillmar {
@@ -101,6 +103,43 @@ void write_insert_part(BitWriter& w, bool has_attributes) {
   w.bd(0.5).bd3({0, 0, 1}).b(has_attributes).handle(5, 0x2A);
 }
 
+// A table of one row and one column whose cell shows "ab", in the version's layout.
+void write_small_table(BitWriter& w) {
+  write_insert_part(w, false);
+  TableDataValue text;
+  text.raw_data_type = 4;
+  text.text_value = "ab";
+  if (from_r2010(w)) {
+    w.rc(0).handle(5, 0).bl(0);
+    if (w.version() == DwgVersion::AC1024) {
+      w.b(false);
+    } else {
+      w.bl(0);
+    }
+    TableContent content;
+    content.columns.resize(1);
+    content.columns[0].width = 4.0;
+    TableRow& row = content.rows.emplace_back();
+    row.height = 2.0;
+    CellContent& value = row.cells.emplace_back().contents.emplace_back();
+    value.kind = CellContentKind::Value;
+    value.value = text;
+    content.table_style_handle = 0x29B;
+    testing_support::write_table_content(w, content);
+    w.bs(38).bd3({1, 0, 0}).bl(0).bl(0);
+    return;
+  }
+  w.bs(0).bd3({1, 0, 0}).bl(1).bl(1).bd(4.0).bd(2.0).handle(5, 0x29B);
+  w.bs(1).rc(0).b(false).b(false).bl(1).bl(1).bd(0).handle(5, 0);
+  if (w.version() < DwgVersion::AC1021) w.text("ab");
+  w.b(false);
+  if (w.version() == DwgVersion::AC1021) {
+    w.bl(0);
+    testing_support::write_data_value(w, text);
+  }
+  w.b(false).b(false).b(false).b(false);
+}
+
 struct Case {
   std::string name;
   std::uint16_t type_code;
@@ -110,6 +149,22 @@ struct Case {
 
 std::vector<Case> curve_and_text_cases() {
   return {
+      {"ACAD_TABLE", 0xFFF0, write_small_table,
+       [](const ChunkDecodeResult& r, DwgVersion v) {
+         const AcadTable& t = only_entity<AcadTable>(r);
+         EXPECT_EQ(t.insertion_point, (Vector3D{1, 2, 3}));
+         EXPECT_EQ(t.block_record_handle, Handle{0x2A});
+         EXPECT_EQ(t.content.table_style_handle, Handle{0x29B});
+         EXPECT_EQ(t.content_flags, v >= DwgVersion::AC1024 ? 38 : 0);
+         ASSERT_EQ(t.content.columns.size(), 1u);
+         EXPECT_EQ(t.content.columns[0].width, 4.0);
+         ASSERT_EQ(t.content.rows.size(), 1u);
+         EXPECT_EQ(t.content.rows[0].height, 2.0);
+         ASSERT_EQ(t.content.rows[0].cells.size(), 1u);
+         const std::vector<CellContent>& contents = t.content.rows[0].cells[0].contents;
+         ASSERT_EQ(contents.size(), 1u);
+         EXPECT_EQ(contents[0].value.text_value, "ab");
+       }},
       {"POINT", 27, [](BitWriter& w) { w.bd3({1, 2, 3}).bt(0.5).be({0, 0, 1}).bd(0.25); },
        [](const ChunkDecodeResult& r, DwgVersion) {
          const Point& p = only_entity<Point>(r);

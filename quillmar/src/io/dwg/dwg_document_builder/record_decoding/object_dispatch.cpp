@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/table_key.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/table_content_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
@@ -19,6 +20,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/raster_variables_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/scale_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/sort_ents_table_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/table_style_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/visual_style_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/xrecord_reader.hpp"
 
@@ -141,6 +143,16 @@ void decode_underlay_definition(ObjectDispatchInput& in) {
   store(in, with_identity(std::move(definition), in));
 }
 
+void decode_table_content(ObjectDispatchInput& in) {
+  TableContentObject object;
+  object.content = read_table_content(in.streams, in.context.stream_kind());
+  store(in, with_links(std::move(object), in));
+}
+
+void decode_table_style(ObjectDispatchInput& in) {
+  store(in, with_identity(read_table_style(in.streams, in.context.stream_kind()), in));
+}
+
 void decode_field_list(ObjectDispatchInput& in) { store(in, with_identity(read_field_list(in.streams), in)); }
 
 void decode_visual_style(ObjectDispatchInput& in) {
@@ -178,6 +190,8 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
     case 80: return decode_placeholder;
     case 81: return decode_vba_project;
     case 82: return decode_layout;
+    case 105: return decode_table_content;
+    case 106: return decode_table_style;
     case 120: return decode_dictionary_with_default;
     case 121: return decode_dictionary_var;
     case 122: return decode_plot_settings;

@@ -90,7 +90,7 @@ TEST(ObjectDispatchTest, RecordsWithoutAReaderAreKeptWhole) {
   };
   const Case cases[] = {
       {"fixed type without a reader", 75, 75, nullptr, "DWG_OBJ_75"},
-      {"coded class without a reader", 530, 106, "TABLESTYLE", "TABLESTYLE"},
+      {"coded class without a reader", 530, 131, "GEODATA", "GEODATA"},
       {"unknown class", 600, 600, "AcmeThing", "AcmeThing"},
       {"class number without a class", 601, 601, nullptr, "DWG_OBJ_601"},
       {"proxy object", 520, 499, "ACAD_PROXY_OBJECT", "ACAD_PROXY_OBJECT"},

@@ -105,7 +105,7 @@ TEST(ObjectFixtures, NoObjectWithAReaderStaysUnknown) {
       "XRECORD",      "GROUP",           "FIELDLIST",       "SORTENTSTABLE", "SCALE",         "IMAGEDEF",
       "IMAGEDEF_REACTOR", "RASTERVARIABLES", "DBCOLOR",      "WIPEOUTVARIABLES", "PDFDEFINITION", "DWFDEFINITION",
       "DGNDEFINITION", "LAYOUT",         "PLOTSETTINGS",    "MLINESTYLE",    "MLEADERSTYLE",  "VISUALSTYLE",
-      "MATERIAL"};
+      "MATERIAL",      "TABLESTYLE",     "TABLECONTENT"};
   std::vector<std::filesystem::path> all = testing_support::dwg_fixtures("versions");
   const auto entities = testing_support::dwg_fixtures("entities");
   all.insert(all.end(), entities.begin(), entities.end());
@@ -128,7 +128,7 @@ TEST(ObjectFixtures, NoObjectWithAReaderStaysUnknown) {
   // Every kind the fixtures hold is met.
   for (const char* kind : {"XRECORD", "GROUP", "SORTENTSTABLE", "SCALE", "IMAGEDEF", "IMAGEDEF_REACTOR",
                            "RASTERVARIABLES", "WIPEOUTVARIABLES", "LAYOUT", "MLINESTYLE", "MLEADERSTYLE",
-                           "VISUALSTYLE", "MATERIAL"}) {
+                           "VISUALSTYLE", "MATERIAL", "TABLESTYLE", "TABLECONTENT"}) {
     EXPECT_GT(decoded[kind], 0) << kind;
   }
 }
