@@ -117,7 +117,8 @@ def main(argv=None):
                 t = totals.setdefault(threads, [0, 0.0])
                 t[0] += size
                 t[1] += median
-            json_mb = stages.get("bytes", 0) / 1e6
+            # The converter's PERF line gives the text's bytes; a build without it, the str's length.
+            json_mb = stages.get("bytes", figures["chars"]) / 1e6
             features = figures["features"] if converted else 0
             print(f"{name:36} {threads:3} {size / 1e6:8.2f} {median * 1000:9.1f} {stages.get('read', 0):8.1f} "
                   f"{stages.get('walk', 0) + stages.get('plan', 0):8.1f} {stages.get('join', 0):7.1f} "

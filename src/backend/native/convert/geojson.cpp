@@ -98,8 +98,10 @@ void write_json_float(double value, TextBuffer& out) {
   const int exponent = decimal.exponent + n - 1;
   while (n > 1 && digits[n - 1] == '0') --n;
 
-  // At most 17 digits, 15 padding zeros or 5 leading ones, a sign, a point and an exponent.
-  char text[48];
+  // At most 17 digits, 15 padding zeros or 5 leading ones, a sign, a point and an exponent,
+  // written straight into the buffer.
+  constexpr std::size_t kMostChars = 48;
+  char* const text = out.tail(kMostChars);
   char* t = text;
   if (value < 0) *t++ = '-';
   if (exponent >= -5 && exponent <= 15) {
@@ -129,9 +131,9 @@ void write_json_float(double value, TextBuffer& out) {
     }
     *t++ = 'e';
     *t++ = exponent < 0 ? '-' : '+';
-    t = std::to_chars(t, text + sizeof text, exponent < 0 ? -exponent : exponent).ptr;
+    t = std::to_chars(t, text + kMostChars, exponent < 0 ? -exponent : exponent).ptr;
   }
-  out.append(text, static_cast<std::size_t>(t - text));
+  out.commit(static_cast<std::size_t>(t - text));
 }
 
 void write_json_unsigned(std::uint64_t value, TextBuffer& out) {

@@ -47,6 +47,13 @@ class TextBuffer {
     return *this;
   }
 
+  // Writing in place: room for at least n bytes after the text, then the count actually written.
+  char* tail(std::size_t n) {
+    if (capacity_ - size_ < n) grow(n);
+    return data_ + size_;
+  }
+  void commit(std::size_t n) { size_ += n; }
+
   // Room for at least n more bytes after the text.
   void reserve_more(std::size_t n) {
     if (capacity_ - size_ < n) grow(n);
