@@ -205,9 +205,6 @@ struct Members {
   }
 };
 
-template <class T>
-inline constexpr bool always_false = false;
-
 void write_numbers(const std::vector<double>& values, TextBuffer& out) {
   out += '[';
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -291,10 +288,9 @@ void write_json_value(const JsonValue& value, TextBuffer& out) {
             write_json_value(v[i], out);
           }
           out += ']';
-        } else if constexpr (std::is_same_v<T, JsonObject>) {
-          write_json_object(v, out);
         } else {
-          static_assert(always_false<T>);
+          static_assert(std::is_same_v<T, JsonObject>, "every kind of JSON value is written");
+          write_json_object(v, out);
         }
       },
       value.value);

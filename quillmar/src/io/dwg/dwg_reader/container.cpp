@@ -32,8 +32,7 @@ constexpr HeaderField kAc15Fields[] = {
     {0x11, 2, nullptr},
     {0x13, 2, store_header_field<std::uint16_t, &FileHeader::code_page>},
 };
-constexpr std::uint64_t kAc15LocatorCountOffset = 0x15;
-constexpr std::uint64_t kAc15LocatorsOffset = 0x19;
+constexpr std::uint64_t kAc15LocatorCountOffset = 0x15;  // the locators follow the count
 constexpr std::uint64_t kAc15LocatorBytes = 9;
 constexpr std::int32_t kAc15MaxLocators = 6;
 

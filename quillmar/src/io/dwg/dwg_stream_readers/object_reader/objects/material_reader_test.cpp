@@ -90,7 +90,7 @@ TEST(MaterialReaderTest, ChannelsAndTheTailByVersion) {
 
 TEST(MaterialReaderTest, ProceduralSourceValues) {
   const DwgVersion v = DwgVersion::AC1024;
-  auto read_source = [v](const std::function<void(BitWriter&)>& source) {
+  auto read_source = [&](const std::function<void(BitWriter&)>& source) {
     RecordStreams s = testing_support::open_object_record(
         material(v, [&](BitWriter& w) { write_map(w, 1.0, 2, source); }), v);
     const Material m = read_material(s, StreamReaderKind::AC24);
