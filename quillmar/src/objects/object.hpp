@@ -24,6 +24,7 @@
 #include "objects/placeholder.hpp"
 #include "objects/plot_settings.hpp"
 #include "objects/raster_variables.hpp"
+#include "objects/raw_object.hpp"
 #include "objects/scale.hpp"
 #include "objects/sort_ents_table.hpp"
 #include "objects/table_content_object.hpp"
@@ -39,10 +40,10 @@ using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeade
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
                             DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
-                            TableContentObject>;
+                            TableContentObject, RawObject>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name, an underlay definition or a class object the name of its kind.
+// name, a raw object its DXF name, an underlay definition or a class object the name of its kind.
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
 template <> inline constexpr std::string_view kObjectTypeName<Layout> = "LAYOUT";
@@ -86,6 +87,8 @@ inline std::string_view object_type_name(const Object& object) {
           return underlay_definition_type_name(payload.kind);
         } else if constexpr (std::is_same_v<T, ClassObject>) {
           return class_object_type_name(payload.data);
+        } else if constexpr (std::is_same_v<T, RawObject>) {
+          return payload.dxf_name;
         } else {
           return kObjectTypeName<T>;
         }
