@@ -10,6 +10,7 @@
 
 #include "embed_result.hpp"
 #include "parallel/worker_pool.hpp"
+#include "text_buffer.hpp"
 #include "utf8_text.hpp"
 #include "util/format.hpp"
 #include "util/perf_timer.hpp"
@@ -124,6 +125,9 @@ PyObject* geojson_str(GeoJsonText& text) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t i = plain[k];
       const std::string_view piece = text.piece(i);
+      const auto unit = static_cast<std::size_t>(kind);
+      populate_pages(static_cast<char*>(data) + static_cast<std::size_t>(starts[i]) * unit,
+                     text.piece_summary(i).characters * unit);
       switch (kind) {
         case PyUnicode_1BYTE_KIND:
           if (text.piece_is_ascii(i)) {

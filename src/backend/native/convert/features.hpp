@@ -40,6 +40,8 @@ class FeatureSink {
   const TextBuffer& text() const { return text_; }
   // Room after the text for a reader that looks past its end.
   void reserve_padding(std::size_t n) { text_.reserve_more(n); }
+  // Once the text is complete: hands back the pages made ready for text that never came.
+  void drop_unused_pages() { text_.drop_unused_pages(); }
 
  private:
   friend void push_feature(FeatureSink& sink, ConvertedEntity entity);

@@ -65,6 +65,7 @@ void convert_part(const quillmar::Document& document, const ConversionPlan& plan
   part.features_read_back = count_features(part.sink);
   const std::string_view text = part.sink.features_text();
   part.text_summary = part.sink.text().is_ascii() ? Utf8Summary{true, text.size(), 0x7F} : summarize_utf8(text);
+  part.sink.drop_unused_pages();
 }
 
 // One read through the reader; an exception escaping it becomes an error like any other.

@@ -21,7 +21,37 @@ std::size_t round_to_pages(std::size_t n) {
   return (n + page - 1) / page * page;
 }
 
+// How far ahead of the writer pages are made present at once.
+constexpr std::size_t kReadyStretch = 256 * 1024;
+
 }  // namespace
+
+void populate_pages(void* data, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+  const std::size_t page = page_size();
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + n) / page * page;
+  // A kernel without it faults the pages in one by one as they are written, as before.
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)n;
+#endif
+}
+
+void TextBuffer::make_room(std::size_t more) {
+  if (capacity_ - size_ < more) grow(more);
+  const std::size_t wanted = std::max(size_ + more, ready_ + kReadyStretch);
+  const std::size_t ready = std::min(capacity_, round_to_pages(wanted));
+  if (ready > ready_) populate_pages(data_ + ready_, ready - ready_);
+  ready_ = ready;
+}
+
+void TextBuffer::drop_unused_pages(std::size_t keep) {
+  const std::size_t used = round_to_pages(std::min(capacity_, size_ + keep));
+  if (ready_ > used) ::madvise(data_ + used, ready_ - used, MADV_DONTNEED);
+  ready_ = std::min(ready_, used);
+}
 
 void TextBuffer::grow(std::size_t more) {
   if (more > SIZE_MAX - size_) throw std::bad_alloc();
@@ -39,7 +69,7 @@ void TextBuffer::grow(std::size_t more) {
 void TextBuffer::release() {
   if (data_ != nullptr) ::munmap(data_, capacity_);
   data_ = nullptr;
-  size_ = capacity_ = 0;
+  size_ = capacity_ = ready_ = 0;
   non_ascii_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,27 @@ TEST(TextBuffer, GrowsKeepsItsTextAndHandsItsPagesBack) {
   EXPECT_EQ(moved.capacity(), 0u);
   moved += "again";
   EXPECT_EQ(moved.view(), "again");
+}
+
+// Pages made ready ahead of the writer and handed back unused: the text stays, writing goes on
+// in place and past the handed-back pages.
+TEST(TextBuffer, UnusedReadyPagesAreHandedBackWithoutLosingText) {
+  TextBuffer buffer;
+  std::string expected;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 30000; ++i) {
+      char* at = buffer.tail(48);
+      const int n = std::snprintf(at, 48, "%d;", i * 7 + round);
+      buffer.commit(static_cast<std::size_t>(n));
+      expected.append(at, static_cast<std::size_t>(n));
+    }
+    buffer.drop_unused_pages();
+    EXPECT_EQ(buffer.view(), expected);
+  }
+  buffer.drop_unused_pages(100);
+  buffer.append('!');
+  expected += '!';
+  EXPECT_EQ(buffer.view(), expected);
 }
 
 }  // namespace
