@@ -91,7 +91,9 @@ void write_json_float(double value, TextBuffer& out) {
   }
   // Runs for every coordinate: the shortest digits straight into their layout, on the stack.
   const ShortestDecimal decimal = shortest_decimal(std::fabs(value));
-  char digits[20];
+  // Room past the digits: the copies below move whole fixed-size blocks (a few register moves
+  // each) and let the bytes past the wanted ones be overwritten or left beyond the text.
+  char digits[40];
   int n = decimal_length(decimal.digits);
   write_digits(decimal.digits, digits + n);
   // E: the power of ten of the first digit. Zeros at the end say nothing more.
@@ -99,7 +101,7 @@ void write_json_float(double value, TextBuffer& out) {
   while (n > 1 && digits[n - 1] == '0') --n;
 
   // At most 17 digits, 15 padding zeros or 5 leading ones, a sign, a point and an exponent,
-  // written straight into the buffer.
+  // written straight into the buffer; the block copies reach at most 38 bytes in.
   constexpr std::size_t kMostChars = 48;
   char* const text = out.tail(kMostChars);
   char* t = text;
@@ -107,27 +109,33 @@ void write_json_float(double value, TextBuffer& out) {
   if (exponent >= -5 && exponent <= 15) {
     if (exponent >= 0) {
       const int int_digits = exponent + 1;
+      std::memcpy(t, digits, 20);
       if (n <= int_digits) {
-        t = std::copy(digits, digits + n, t);
-        t = std::fill_n(t, int_digits - n, '0');
+        t += n;
+        std::memset(t, '0', 16);
+        t += int_digits - n;
         *t++ = '.';
         *t++ = '0';
       } else {
-        t = std::copy(digits, digits + int_digits, t);
+        t += int_digits;
         *t++ = '.';
-        t = std::copy(digits + int_digits, digits + n, t);
+        std::memcpy(t, digits + int_digits, 20);
+        t += n - int_digits;
       }
     } else {
       *t++ = '0';
       *t++ = '.';
-      t = std::fill_n(t, -exponent - 1, '0');
-      t = std::copy(digits, digits + n, t);
+      std::memset(t, '0', 8);
+      t += -exponent - 1;
+      std::memcpy(t, digits, 20);
+      t += n;
     }
   } else {
     *t++ = digits[0];
     if (n > 1) {
       *t++ = '.';
-      t = std::copy(digits + 1, digits + n, t);
+      std::memcpy(t, digits + 1, 20);
+      t += n - 1;
     }
     *t++ = 'e';
     *t++ = exponent < 0 ? '-' : '+';
