@@ -6,6 +6,7 @@
 
 #include "document/table_key.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
@@ -272,6 +273,13 @@ void decode_class_object(ObjectDispatchInput& in) {
     return;
   }
   std::string name = table_key(*dxf_name);
+  if (auto data = read_assoc_object(in.streams, name, in.context.stream_kind(), in.context.version())) {
+    const std::string* class_name = find_class_name(in.context.classes, in.type_code);
+    AssocObject object{std::move(*data), name, assoc_acdb_class_name(class_name, name).value_or("")};
+    object.version = in.result.version;
+    store(in, with_links(std::move(object), in));
+    return;
+  }
   auto node = read_dynamic_block_object(in.streams, name);
   if (!node) node = read_solid_history_object(in.streams, name, in.context.stream_kind(), in.context.version());
   if (node) {
