@@ -153,6 +153,12 @@ const testing_support::DxfRecord* dxf_object(const testing_support::DxfDocument&
   return nullptr;
 }
 
+std::vector<std::int64_t> integers(const testing_support::DxfRecord& record, int code) {
+  std::vector<std::int64_t> values;
+  for (const auto* pair : record.find_all(code)) values.push_back(pair->integer().value_or(0));
+  return values;
+}
+
 std::vector<std::uint8_t> hex_bytes(std::string_view hex) {
   std::vector<std::uint8_t> bytes;
   for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
@@ -251,9 +257,7 @@ TEST(AssocDynamicBlockFixtures, DimAssocAndManagersAsInTheDxfExport) {
         for (const auto& slot : d.slots) {
           for (const AssocPointRef& ref : slot) osnaps.push_back(ref.osnap_type);
         }
-        std::vector<std::int64_t> dxf_osnaps;
-        for (const auto* pair : record.find_all(72)) dxf_osnaps.push_back(*pair->integer());
-        EXPECT_EQ(osnaps, dxf_osnaps);
+        EXPECT_EQ(osnaps, integers(record, 72));
         ++dimassocs;
       } else if (record.type == "ACDBPERSSUBENTMANAGER") {
         ASSERT_NE(found, built->document.objects.end());
@@ -262,9 +266,7 @@ TEST(AssocDynamicBlockFixtures, DimAssocAndManagersAsInTheDxfExport) {
         std::vector<std::int64_t> values(m.values.begin(), m.values.end());
         values.push_back(static_cast<std::int64_t>(m.ids.size()));
         values.insert(values.end(), m.ids.begin(), m.ids.end());
-        std::vector<std::int64_t> dxf_values;
-        for (const auto* pair : record.find_all(90)) dxf_values.push_back(*pair->integer());
-        EXPECT_EQ(values, dxf_values);
+        EXPECT_EQ(values, integers(record, 90));
       } else if (record.type == "ACDBASSOCPERSSUBENTMANAGER") {
         ASSERT_NE(found, built->document.objects.end());
         const auto& m = std::get<AssocPersSubentManager>(std::get<AssocObject>(found->second).data);
@@ -273,9 +275,7 @@ TEST(AssocDynamicBlockFixtures, DimAssocAndManagersAsInTheDxfExport) {
         values.insert(values.end(), m.ids.begin(), m.ids.end());
         values.push_back(m.value_5);
         values.insert(values.end(), m.tail_ids.begin(), m.tail_ids.end());
-        std::vector<std::int64_t> dxf_values;
-        for (const auto* pair : record.find_all(90)) dxf_values.push_back(*pair->integer());
-        EXPECT_EQ(values, dxf_values);
+        EXPECT_EQ(values, integers(record, 90));
       }
     }
     EXPECT_EQ(dimassocs, 8u);

@@ -33,14 +33,7 @@ void header(BitWriter& w) {
 
 // An embedded block: type, bit count, bits.
 void embedded(BitWriter& w, std::int32_t type, const BitWriter& entity) {
-  w.bl(type).bl(static_cast<std::int32_t>(entity.bit_position()));
-  const auto bytes = entity.data_bytes();
-  std::int64_t left = entity.bit_position();
-  for (std::uint8_t b : bytes) {
-    const auto n = static_cast<unsigned>(std::min<std::int64_t>(8, left));
-    w.bits(static_cast<std::uint64_t>(b >> (8 - n)), n);
-    left -= n;
-  }
+  w.bl(type).bl(static_cast<std::int32_t>(entity.bit_position())).data_bits(entity);
 }
 
 BitWriter circle(DwgVersion v) {
