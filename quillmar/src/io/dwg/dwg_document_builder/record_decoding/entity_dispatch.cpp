@@ -10,6 +10,7 @@
 #include "entities/modeler_geometry.hpp"
 #include "entities/section_line.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
+#include "io/dwg/dwg_document_builder/record_decoding/surface_record.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/attribute_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/class_entity_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
@@ -274,6 +275,7 @@ constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branche
   row(0xFFF2, decode_underlay_record<UnderlayKind::Dgn>);         // DGNUNDERLAY
   row(0xFFF3, decode_underlay_record<UnderlayKind::Dwf>);         // DWFUNDERLAY
   row(0xFFF4, decode_underlay_record<UnderlayKind::Pdf>);         // PDFUNDERLAY
+  for (std::uint16_t code = 0xFFF5; code <= 0xFFFB; ++code) row(code, decode_surface_record);  // the surfaces
   row(0xFFFC, decode_wipeout_record);                             // WIPEOUT
   row(0xFFFD, decode_multileader_record);                         // MULTILEADER
   row(0xFFFE, decode_mesh_record);                                // MESH
