@@ -19,11 +19,12 @@ using namespace quillmar;
 
 constexpr Handle kRecordHandle = 0x40;
 
-// A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks, a view
-// and two classes (an entity and an object class), so that the readers' lookups can hit.
+// A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks, a view,
+// an entity and an object class, and the entity classes the dispatch knows by class name (502 to
+// 508), so that the readers' lookups and every branch of the class-name path can hit.
 struct DrawingTables {
   NameLookups names;
-  EntityClassSet entity_classes{500};
+  EntityClassSet entity_classes{500, 502, 503, 504, 505, 506, 507, 508};
   ClassNameMaps classes;
 
   DrawingTables() {
@@ -34,8 +35,16 @@ struct DrawingTables {
     names.block_names.emplace(0x1F, "*Model_Space");
     names.block_names.emplace(0x1E, "*Paper_Space");
     names.view_names.emplace(0x15, "Front");
-    classes.class_names = {{500, "AcDbMyEntity"}, {501, "AcDbMyObject"}};
-    classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}};
+    classes.class_names = {{500, "AcDbMyEntity"},
+                           {501, "AcDbMyObject"},
+                           {502, "AcDbViewBorder"},
+                           {503, "AcDbSectionSymbol"},
+                           {504, "CAcLayoutPrintConfig"},
+                           {505, "mcsDbObjectFormat"},
+                           {506, "PtDbWall"},
+                           {507, "AcDbBlockXYGripEntity"},
+                           {508, "AcDbBlockAngularConstraintParameterEntity"}};
+    classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}, {506, "PTDBWALL"}, {507, "XYGRIPENTITY"}};
   }
 };
 
