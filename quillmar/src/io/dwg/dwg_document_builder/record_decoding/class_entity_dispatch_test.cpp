@@ -351,6 +351,21 @@ TEST(ProxyObjectDispatch, RegisteredPayloadAndShortHandleStreams) {
     EXPECT_EQ(raw.xdictionary_handle, std::optional<Handle>(0x70));
     EXPECT_EQ(raw.handles.at(0).first, 0x81u);
   }
+  // Cut anywhere, a proxy object is still one object.
+  for (const DwgVersion v : {DwgVersion::AC1014, DwgVersion::AC1021, DwgVersion::AC1032}) {
+    testing_support::RegisteredPayload payload;
+    BitWriter w = testing_support::object_writer(v, 0x50);
+    write_proxy_object(w, payload.bytes());
+    const testing_support::WrittenRecord record = w.finish_record(499);
+    for (std::size_t cut = 0; cut <= record.body.size(); ++cut) {
+      SCOPED_TRACE(testing::Message() << version_name(v) << " cut " << cut);
+      DecodeSetup setup(v);
+      setup.add_bytes(0x50, 499, testing_support::cut_record_section(record, v, cut));
+      const ChunkDecodeResult r = setup.decode();
+      EXPECT_TRUE(r.diagnostics.empty());
+      EXPECT_EQ(r.objects.size(), 1u);
+    }
+  }
   // A handle stream of 7 bits holds no reference.
   const ChunkDecodeResult seven = decode_proxy_object(
       DwgVersion::AC1024, [](BitWriter& w) { w.bl(1).text("").bl(0).b(false); }, {.handle_stream_bits = 7});

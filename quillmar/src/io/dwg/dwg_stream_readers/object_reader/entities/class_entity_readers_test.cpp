@@ -170,6 +170,25 @@ TEST(PointCloud, VersionsAndSourceFiles) {
   EXPECT_EQ(r2013.clip_records[2].value_2, 1.0);
 }
 
+// Only items that can start inside the record are made: a few dozen at most, not 100000.
+TEST(PointCloud, CountsOf100000InAShortRecord) {
+  const PointCloud files = read_record(
+      DwgVersion::AC1018, [](BitWriter& w) { write_cloud_head(w, 100000), w.text("a"); },
+      [](RecordStreams& s) { return read_point_cloud(s, DwgVersion::AC1018); });
+  EXPECT_GE(files.source_files.size(), 1u);
+  EXPECT_LT(files.source_files.size(), 100u);
+  const PointCloud clips = read_record(
+      DwgVersion::AC1032,
+      [](BitWriter& w) {
+        write_cloud_head(w, 0), write_cloud_rest(w);
+        w.handle(5, 1).handle(5, 2).b(false).bs(0).bd(0).bd(0).bd(0).bd(0).b(false).bl(100000).b(false).bs(3).bl(100000);
+      },
+      [](RecordStreams& s) { return read_point_cloud(s, DwgVersion::AC1032); });
+  ASSERT_GE(clips.clip_records.size(), 1u);
+  EXPECT_LT(clips.clip_records.size(), 100u);
+  EXPECT_LT(clips.clip_records[0].points.size(), 100u);
+}
+
 TEST(PointCloudEx, CroppingsEndTheRecord) {
   const auto write_head = [](BitWriter& w) {
     w.bs(1);
