@@ -19,6 +19,7 @@
 #include "entities/mtext.hpp"
 #include "entities/ole2frame.hpp"
 #include "entities/registered_class.hpp"
+#include "objects/eval_graph_node.hpp"
 
 namespace quillmar {
 
@@ -210,10 +211,11 @@ struct ClassEntity {
   ReferenceList handles;
 };
 
-// The kinds an extended entity holds, one per record family.
+// The kinds an extended entity holds, one per record family; dynamic-block grip and parameter
+// entities hold the evaluation-graph node of their kind.
 using ExtendedEntityData = std::variant<Camera, SectionObject, ArcAlignedText, RText, GeoPositionMarker,
                                         CoordinationModel, PointCloud, PointCloudEx, ProxyEntity, OleFrame,
-                                        LayoutPrintConfig, ObjectFormat, ClassEntity>;
+                                        LayoutPrintConfig, ObjectFormat, EvalGraphNodeData, ClassEntity>;
 
 struct ExtendedEntity : EntityBase<ExtendedEntity, EntityKind::ExtendedEntity> {
   static constexpr std::string_view type_name = "EXTENDED_ENTITY";

@@ -14,6 +14,7 @@
 #include "objects/dictionary.hpp"
 #include "objects/dictionary_var.hpp"
 #include "objects/dictionary_with_default.hpp"
+#include "objects/eval_graph_node.hpp"
 #include "objects/field_list.hpp"
 #include "objects/group.hpp"
 #include "objects/image_def.hpp"
@@ -41,10 +42,11 @@ using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeade
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
                             DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
-                            TableContentObject, RawObject, ProxyObject>;
+                            TableContentObject, EvalGraphNode, RawObject, ProxyObject>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name, a raw object its DXF name, an underlay definition or a class object the name of its kind.
+// name, a raw or dynamic-block object its DXF name, an underlay definition or a class object the
+// name of its kind.
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
 template <> inline constexpr std::string_view kObjectTypeName<Layout> = "LAYOUT";
@@ -89,7 +91,7 @@ inline std::string_view object_type_name(const Object& object) {
           return underlay_definition_type_name(payload.kind);
         } else if constexpr (std::is_same_v<T, ClassObject>) {
           return class_object_type_name(payload.data);
-        } else if constexpr (std::is_same_v<T, RawObject>) {
+        } else if constexpr (std::is_same_v<T, RawObject> || std::is_same_v<T, EvalGraphNode>) {
           return payload.dxf_name;
         } else {
           return kObjectTypeName<T>;

@@ -111,7 +111,7 @@ TEST(ConvertEntity, ClassBasedEntitiesAreSkipped) {
       quillmar::Camera{},        quillmar::SectionObject{},     quillmar::ArcAlignedText{}, quillmar::RText{},
       quillmar::GeoPositionMarker{}, quillmar::CoordinationModel{}, quillmar::PointCloud{},  quillmar::PointCloudEx{},
       quillmar::ProxyEntity{},   quillmar::OleFrame{},          quillmar::LayoutPrintConfig{}, quillmar::ObjectFormat{},
-      quillmar::ClassEntity{}};
+      quillmar::EvalGraphNodeData{quillmar::XyGripEntity{}}, quillmar::ClassEntity{}};
   for (quillmar::ExtendedEntityData& kind : kinds) {
     const quillmar::ExtendedEntity entity({}, std::move(kind));
     EXPECT_EQ(reason_of(convert_entity_by_type(entity, {}, {})), not_yet);

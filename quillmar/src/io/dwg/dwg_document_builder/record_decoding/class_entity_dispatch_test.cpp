@@ -188,6 +188,20 @@ std::vector<Case> class_cases() {
        [](const ChunkDecodeResult& r, DwgVersion) {
          EXPECT_EQ(extended<ClassEntity>(r).dxf_name, "AcDbProxyEntityWrapper");
        }},
+      {"grip entity", kClassNumber, {"AcDbBlockXYGripEntity", "xyGripEntity"}, [](BitWriter& w) { w.bl(1); },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         EXPECT_TRUE(std::holds_alternative<XyGripEntity>(extended<EvalGraphNodeData>(r)));
+       }},
+      {"parameter entity", kClassNumber, {"AcDbBlockBasepointParameterEntity", "BASEPOINTPARAMETERENTITY"},
+       [](BitWriter&) {},
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         EXPECT_EQ(eval_graph_node_kind(extended<EvalGraphNodeData>(r)), 58);
+       }},
+      {"angular constraint parameter entity", kClassNumber, {"AcDbBlockAngularConstraintParameterEntity", nullptr},
+       [](BitWriter& w) { w.bl(1).bl(2); },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         EXPECT_EQ(eval_graph_node_kind(extended<EvalGraphNodeData>(r)), 65);
+       }},
       {"grip entity without a known DXF name", kClassNumber, {"AcDbBlockXYGripEntity", nullptr}, [](BitWriter&) {},
        [](const ChunkDecodeResult& r, DwgVersion) {
          EXPECT_EQ(single(r).as<UnknownEntity>().class_name, "DWG_TYPE_600");
@@ -225,6 +239,7 @@ TEST(ClassEntityDispatch, EveryCutGivesOneEntity) {
         SCOPED_TRACE(testing::Message() << c.name << " " << version_name(v) << " cut " << cut);
         DecodeSetup setup(v);
         if (c.names.class_name) setup.classes.class_names.emplace(stored, c.names.class_name);
+        if (c.names.dxf_name) setup.classes.dxf_names.emplace(stored, c.names.dxf_name);
         setup.entity_classes.insert(stored);
         setup.add_bytes(common.handle, c.type_code, testing_support::cut_record_section(record, v, cut));
         const ChunkDecodeResult r = setup.decode();

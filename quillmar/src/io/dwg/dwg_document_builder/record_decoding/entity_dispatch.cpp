@@ -34,6 +34,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/tolerance_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/underlay_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/viewport_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_reader.hpp"
 
 namespace quillmar {
 
@@ -393,9 +394,18 @@ void decode_by_class_name(EntityDispatchInput& in) {
     case ClassNameRoute::ObjectFormat: return decode_object_format_record(in);
     case ClassNameRoute::ClassEntity: return decode_class_entity_record(in, *class_name);
     // A grip or parameter entity whose name names no kind, and an angular-constraint record
-    // that is not read, are kept raw rather than dropped.
-    case ClassNameRoute::BlockEntity:
-    case ClassNameRoute::AngularConstraint:
+    // that its reader declines, are kept raw rather than dropped.
+    case ClassNameRoute::BlockEntity: {
+      const std::optional<std::uint8_t> kind = block_entity_kind(class_dxf_or_class_name(in, *class_name));
+      if (auto node = kind ? block_entity_node(*kind) : std::nullopt) return push_extended(in, std::move(*node));
+      return keep_unknown_entity(in);
+    }
+    case ClassNameRoute::AngularConstraint: {
+      if (auto node = read_dynamic_block_object(in.streams, "BLOCKANGULARCONSTRAINTPARAMETERENTITY")) {
+        return push_extended(in, std::move(*node));
+      }
+      return keep_unknown_entity(in);
+    }
     case ClassNameRoute::None: return keep_unknown_entity(in);
   }
 }

@@ -10,6 +10,8 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/evaluation_graph_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/field_list_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/group_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/image_def_reader.hpp"
@@ -20,6 +22,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/plot_settings_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/raster_variables_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/scale_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/sort_ents_table_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/table_style_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/visual_style_reader.hpp"
@@ -173,6 +176,19 @@ bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_nam
   return true;
 }
 
+// A dynamic-block or solid-history object with its class's names.
+void store_eval_graph_node(ObjectDispatchInput& in, EvalGraphNodeData data, std::string dxf_name,
+                           std::string class_name) {
+  EvalGraphNode node{std::move(data), std::move(dxf_name), std::move(class_name)};
+  store(in, with_links(std::move(node), in));
+}
+
+void decode_block_representation(ObjectDispatchInput& in) {
+  const BlockRepresentationData data = read_block_representation_data(in.streams);
+  in.result.block_representations.insert_or_assign(in.handle, data.block_handle);
+  store_eval_graph_node(in, data, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData");
+}
+
 // An R13/R14 VBA project is not read; it is kept whole like any object without a reader.
 void decode_vba_project(ObjectDispatchInput& in) {
   if (!decode_class_object_named(in, "VBA_PROJECT")) keep_unknown_object(in);
@@ -204,6 +220,7 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
     case 128: return decode_raster_variables;
     case 129: return decode_db_color;
     case 130: return decode_wipeout_variables;
+    case 133: return decode_block_representation;
     case 135:
     case 136:
     case 137: return decode_underlay_definition;
@@ -243,10 +260,27 @@ void note_unread_class(ObjectDispatchInput& in, const std::string& upper_name) {
   }
 }
 
+std::string class_name_of(const ObjectDispatchInput& in) {
+  const std::string* name = find_class_name(in.context.classes, in.type_code);
+  return name != nullptr ? *name : std::string{};
+}
+
+// The class path: the name, upper-cased once, is offered to each reader in turn.
 void decode_class_object(ObjectDispatchInput& in) {
   const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
-  if (dxf_name != nullptr && decode_class_object_named(in, *dxf_name)) return;
-  if (dxf_name != nullptr) note_unread_class(in, table_key(*dxf_name));
+  if (dxf_name == nullptr) {
+    keep_unknown_object(in);
+    return;
+  }
+  std::string name = table_key(*dxf_name);
+  auto node = read_dynamic_block_object(in.streams, name);
+  if (!node) node = read_solid_history_object(in.streams, name, in.context.stream_kind(), in.context.version());
+  if (node) {
+    store_eval_graph_node(in, std::move(*node), std::move(name), class_name_of(in));
+    return;
+  }
+  if (decode_class_object_named(in, name)) return;
+  note_unread_class(in, name);
   keep_unknown_object(in);
 }
 

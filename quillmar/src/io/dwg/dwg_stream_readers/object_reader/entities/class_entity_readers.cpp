@@ -278,4 +278,24 @@ std::optional<std::uint8_t> block_entity_kind(std::string_view dxf_name) {
   return std::nullopt;
 }
 
+std::optional<EvalGraphNodeData> block_entity_node(std::uint8_t kind) {
+  switch (kind) {
+    case AlignmentParameterEntity::kind: return AlignmentParameterEntity{};
+    case BasePointParameterEntity::kind: return BasePointParameterEntity{};
+    case FlipParameterEntity::kind: return FlipParameterEntity{};
+    case LinearParameterEntity::kind: return LinearParameterEntity{};
+    case PointParameterEntity::kind: return PointParameterEntity{};
+    case RotationParameterEntity::kind: return RotationParameterEntity{};
+    case VisibilityParameterEntity::kind: return VisibilityParameterEntity{};
+    case XyParameterEntity::kind: return XyParameterEntity{};
+    case FlipGripEntity::kind: return FlipGripEntity{};
+    case LinearGripEntity::kind: return LinearGripEntity{};
+    case PolarGripEntity::kind: return PolarGripEntity{};
+    case RotationGripEntity::kind: return RotationGripEntity{};
+    case VisibilityGripEntity::kind: return VisibilityGripEntity{};
+    case XyGripEntity::kind: return XyGripEntity{};
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace quillmar

@@ -44,4 +44,8 @@ GeoPositionMarkerRecord read_geo_position_marker(RecordStreams& streams, DwgVers
 // of its class, compared whole after upper-casing a to z; none for any other name.
 std::optional<std::uint8_t> block_entity_kind(std::string_view dxf_name);
 
+// The payload-free node of a grip or parameter entity kind (57 to 64, 66 to 71); none for any
+// other number.
+std::optional<EvalGraphNodeData> block_entity_node(std::uint8_t kind);
+
 }  // namespace quillmar

@@ -266,6 +266,13 @@ TEST(BlockEntityKind, Names) {
   EXPECT_FALSE(block_entity_kind("XYGRIPENTITY ").has_value());
   EXPECT_FALSE(block_entity_kind("AcDbBlockXYGripEntity").has_value());
   EXPECT_FALSE(block_entity_kind("").has_value());
+  // Each kind gives its payload-free node; 65 is the angular constraint's, read by its reader.
+  for (std::uint8_t kind = 57; kind <= 71; ++kind) {
+    const std::optional<EvalGraphNodeData> node = block_entity_node(kind);
+    EXPECT_EQ(node.has_value(), kind != 65);
+    if (node) EXPECT_EQ(eval_graph_node_kind(*node), kind);
+  }
+  EXPECT_FALSE(block_entity_node(72).has_value());
 }
 
 }  // namespace
