@@ -15,6 +15,7 @@
 #include "entity_record.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/entity_dispatch.hpp"
 #include "registered_payload.hpp"
+#include "text_record_writers.hpp"
 
 namespace quillmar {
 namespace {
@@ -108,6 +109,22 @@ std::vector<Case> class_cases() {
        [](const ChunkDecodeResult& r, DwgVersion) {
          EXPECT_EQ(extended<GeoPositionMarker>(r).position, (Vector3D{4, 5, 6}));
          EXPECT_FALSE(extended<GeoPositionMarker>(r).mtext.has_value());
+       }},
+      {"GEOPOSITIONMARKER with text", 0xFFE8, {},
+       [](BitWriter& w) {
+         w.bl(0).bd3({4, 5, 6}).bd(1).text("n").bd(0).b(false).rc(1).b(true);
+         MTextData text;
+         text.contents = "Marker";
+         text.style_handle = 0x12;
+         testing_support::write_embedded_mtext(w, text);
+       },
+       [](const ChunkDecodeResult& r, DwgVersion) {
+         const GeoPositionMarker& marker = extended<GeoPositionMarker>(r);
+         ASSERT_TRUE(marker.mtext.has_value());
+         EXPECT_EQ(marker.mtext->contents, "Marker");
+         EXPECT_EQ(marker.mtext->style_name, "Romans");
+         EXPECT_EQ(marker.mtext->get_common().layer, "0");
+         EXPECT_EQ(marker.mtext->get_common().handle, 0u);
        }},
       {"NAVISWORKSMODEL", 0xFFE7, {},
        [](BitWriter& w) {

@@ -11,7 +11,6 @@
 #include "entities/section_line.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/surface_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/attribute_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/class_entity_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/dimension_readers.hpp"
@@ -242,7 +241,7 @@ void decode_rtext_record(EntityDispatchInput& in) {
 
 void decode_position_marker_record(EntityDispatchInput& in) {
   GeoPositionMarkerRecord record = read_geo_position_marker(in.streams, in.version());
-  if (record.text) record.marker.mtext = build_attribute_mtext(std::move(*record.text), in.context.names);
+  if (record.text) record.marker.mtext = build_marker_mtext(std::move(*record.text), in.context.names);
   push_extended(in, std::move(record.marker));
 }
 

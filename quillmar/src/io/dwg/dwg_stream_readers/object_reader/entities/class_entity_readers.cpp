@@ -256,6 +256,10 @@ GeoPositionMarkerRecord read_geo_position_marker(RecordStreams& streams, DwgVers
   return record;
 }
 
+MText build_marker_mtext(MTextData data, const NameLookups& lookups) {
+  return build_attribute_mtext(std::move(data), lookups);
+}
+
 std::optional<std::uint8_t> block_entity_kind(std::string_view dxf_name) {
   struct Row {
     std::string_view name;

@@ -40,6 +40,10 @@ struct GeoPositionMarkerRecord {
 };
 GeoPositionMarkerRecord read_geo_position_marker(RecordStreams& streams, DwgVersion version);
 
+// The marker's text as an `MText` of its own: default common data (no handle, owner or layer of
+// its own), the style name looked up.
+MText build_marker_mtext(MTextData data, const NameLookups& lookups);
+
 // The kind tag (57 to 64, 66 to 71) of a dynamic-block parameter or grip entity by the DXF name
 // of its class, compared whole after upper-casing a to z; none for any other name.
 std::optional<std::uint8_t> block_entity_kind(std::string_view dxf_name);
