@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -246,8 +247,10 @@ void decode_position_marker_record(EntityDispatchInput& in) {
 }
 
 void decode_proxy_entity_record(EntityDispatchInput& in) {
-  const std::vector<std::uint8_t> graphics = in.common.graphics_data.value_or(std::vector<std::uint8_t>{});
-  push_extended(in, read_proxy_entity(in.streams, in.kind(), in.version(), graphics, in.streams.own_handle));
+  std::span<const std::uint8_t> graphics;
+  if (in.common.graphics_data) graphics = *in.common.graphics_data;
+  ExtendedEntityData data = read_proxy_entity(in.streams, in.kind(), in.version(), graphics, in.streams.own_handle);
+  push_extended(in, std::move(data));
 }
 
 constexpr std::uint16_t kFirstClassCode = 0xFFE4;
