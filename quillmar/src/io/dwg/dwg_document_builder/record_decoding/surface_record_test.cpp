@@ -63,6 +63,8 @@ ChunkDecodeResult decode_surface(DwgVersion v, std::uint16_t code, const std::fu
   return r;
 }
 
+const SurfaceClassData& surface_of(const ChunkDecodeResult&& r) = delete;  // the surface lives in the result
+
 const SurfaceClassData& surface_of(const ChunkDecodeResult& r) {
   if (r.entities.size() != 1) throw std::runtime_error("no single entity");
   return r.entities[0]->as<Surface>().surface_data;
@@ -84,14 +86,16 @@ TEST(SurfaceRecord, PlainPlaneAndNurbs) {
   EXPECT_EQ(s.surface_data.u_isolines, 6);
   EXPECT_EQ(s.surface_data.v_isolines, 7);
   EXPECT_TRUE(std::holds_alternative<PlaneSurfaceData>(s.surface_data.kind));
-  EXPECT_TRUE(std::holds_alternative<PlainSurfaceData>(
-      surface_of(decode_surface(DwgVersion::AC1032, kSurface, [](BitWriter& w) { w.bs(1).bs(1); })).kind));
+  const ChunkDecodeResult plain = decode_surface(DwgVersion::AC1032, kSurface, [](BitWriter& w) { w.bs(1).bs(1); });
+  EXPECT_TRUE(std::holds_alternative<PlainSurfaceData>(surface_of(plain).kind));
 
   const auto nurbs = [](BitWriter& w) { w.bs(1).bs(1).bs(5).b(true).bd3({1, 2, 3}).bd3({}).bd3({}).bd3({4, 5, 6}); };
-  const auto& r2010 = std::get<NurbSurfaceData>(surface_of(decode_surface(DwgVersion::AC1024, kNurbs, nurbs)).kind);
+  const ChunkDecodeResult nurbs_2010 = decode_surface(DwgVersion::AC1024, kNurbs, nurbs);
+  const auto& r2010 = std::get<NurbSurfaceData>(surface_of(nurbs_2010).kind);
   EXPECT_EQ(r2010.short_value, 0);
   EXPECT_EQ(r2010.u_vector_1, (Vector3D{}));
-  const auto& r2013 = std::get<NurbSurfaceData>(surface_of(decode_surface(DwgVersion::AC1027, kNurbs, nurbs)).kind);
+  const ChunkDecodeResult nurbs_2013 = decode_surface(DwgVersion::AC1027, kNurbs, nurbs);
+  const auto& r2013 = std::get<NurbSurfaceData>(surface_of(nurbs_2013).kind);
   EXPECT_EQ(r2013.short_value, 5);
   EXPECT_TRUE(r2013.cv_hull_display);
   EXPECT_EQ(r2013.v_vector_2, (Vector3D{4, 5, 6}));
