@@ -230,9 +230,9 @@ void layout_entity_seeds(SeedMaker& maker) {
          for (int i = 0; i < 16; ++i) w.bd(i % 5 == 0 ? 1 : 0);
          w.bs(2).bs(1).b(true).bd(0).bd(0).bd(0).bd(0).bl(0).bl(27).bl(8).rc(0);
        }},
-      {503, [](BitWriter& w) { w.bs(1).handle(5, 1).bd(1).handle(5, 2).bs(0).bs(0).bl(0).bl(0).bl(2).bd(1).bd(2).bd(0).bd(0).text("A").bd(0).bd(0).bd(0).rc(0); }},
-      {502, [](BitWriter& w) { w.handle(5, 1).handle(5, 2).bs(1).rd2({}).rd2({1, 1}).rd(1).rd(0).rd2({}); }},
-      {506, [](BitWriter& w) { w.rl(0xA5A5A5A5).handle(5, 0x22); }},
+      {601, [](BitWriter& w) { w.bs(1).handle(5, 1).bd(1).handle(5, 2).bs(0).bs(0).bl(0).bl(0).bl(2).bd(1).bd(2).bd(0).bd(0).text("A").bd(0).bd(0).bd(0).rc(0); }},
+      {600, [](BitWriter& w) { w.handle(5, 1).handle(5, 2).bs(1).rd2({}).rd2({1, 1}).rd(1).rd(0).rd2({}); }},
+      {604, [](BitWriter& w) { w.rl(0xA5A5A5A5).handle(5, 0x22); }},
   };
   for (const DwgVersion version : kAllDwgVersions) {
     for (const Kind& kind : kinds) {

@@ -3,6 +3,9 @@
 // records by the table pass's readers, every other record by the per-record dispatcher). Like the
 // reader, an exception from a record's readers costs that record only.
 
+#include <string_view>
+#include <utility>
+
 #include "fuzz_targets.hpp"
 #include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/object_common_data.hpp"
@@ -19,12 +22,38 @@ using namespace quillmar;
 
 constexpr Handle kRecordHandle = 0x40;
 
-// A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks, a view,
-// an entity and an object class, and the entity classes the dispatch knows by class name (502 to
-// 508), so that the readers' lookups and every branch of the class-name path can hit.
+// The object classes read by their class name, from class number 502 on (lower and mixed case
+// and the misspelt alias among them).
+constexpr std::string_view kNamedObjectClasses[] = {
+    "ACAD_EVALUATION_GRAPH", "BLOCKROTATIONPARAMETER", "BLOCKLOOKUPACTION", "BLOCKSTRETCHACTION",
+    "BLOCKPOLARSTRETCHACTION", "BLOCKUSERPARAMETER", "BLOCKXYGRIP", "blockflipgrip", "BLOCKANGULARCONSTRAINTPARAMETER",
+    "BLOCKLINEARCONSTRAINTPARAMETER", "BLOCKGRIPLOCATIONCOMPONENT", "ACDBBLOCKPARAMDEPENDENCYBODY",
+    "BLOCKPOLARPARAMETER", "BLOCKXYPARAMETER", "BLOCKPOINTPARAMETER", "BLOCKSCALEACTION",
+    "ACSH_HISTORY_CLASS", "ACSH_SWEEP_CLASS", "ACSH_LOFT_CLASS", "ACSH_REVOLVE_CLASS", "acsh_fillet_class",
+    "ACSH_BREP_CLASS", "ACSH_BOX_CLASS", "ACSH_CHAMFER_CLASS", "ACSH_BOOLEAN_CLASS",
+    "DIMASSOC", "ACDBPERSSUBENTMANAGER", "ACDBASSOCNETWORK", "ACDBASSOCACTION", "AcDbAssocVariable",
+    "ACDBASSOCALIGNEDIMACTIONBODY", "ACDBASSOCMLEADERACTIONBODY", "ACDBASSOCRESTOREENTITYSTATEACTIONBODY",
+    "ACDBASSOCDEPENDENCY", "ACDBASSOCVALUEDEPENDENCY", "ACDBASSOCGEOMDEPENDENCY", "ACDBASSOCOSNAPPOINTREFACTIONPARAM",
+    "ACDBASSOCPERSSUBENTMANAGER", "ACDBASSOCVERTEXACTIONPARAM", "ACDBASSOC2DCONSTRAINTGROUP",
+    "ACDBASSOCARRAYRECTANGULARPARAMETERS", "ACDBASSOCARRAYMODIFYACTIONBODY", "ACDBASSOCBLENDSURFACEACTIONBODY",
+    "ACDBASSOCFILLETSURFACEACTIONBODY", "ACDBASSOCEDGEACTIONPARAM", "ACDBASSOCASMBODYACTIONPARAM",
+    "ACDBASSOCVIEWREPHATCHMANAGER", "ACDBASSOCVIEWLABELACTIONPARAM", "ACDBASSOCDIMDEPENDENCYBODY",
+};
+
+// The entity classes the dispatch knows by class name, from class number 600 on, with their DXF
+// names where they have one.
+constexpr std::pair<std::string_view, std::string_view> kNamedEntityClasses[] = {
+    {"AcDbViewBorder", ""},      {"AcDbSectionSymbol", ""}, {"CAcLayoutPrintConfig", ""},
+    {"mcsDbObjectFormat", ""},   {"PtDbWall", "PTDBWALL"},  {"AcDbBlockXYGripEntity", "XYGRIPENTITY"},
+    {"AcDbBlockAngularConstraintParameterEntity", ""},
+};
+
+// A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks, a view
+// and the classes (an entity class, the object classes and the entity classes known by class
+// name), so that the readers' lookups and every branch of the class-name path can hit.
 struct DrawingTables {
   NameLookups names;
-  EntityClassSet entity_classes{500, 502, 503, 504, 505, 506, 507, 508};
+  EntityClassSet entity_classes{500};
   ClassNameMaps classes;
 
   DrawingTables() {
@@ -35,16 +64,17 @@ struct DrawingTables {
     names.block_names.emplace(0x1F, "*Model_Space");
     names.block_names.emplace(0x1E, "*Paper_Space");
     names.view_names.emplace(0x15, "Front");
-    classes.class_names = {{500, "AcDbMyEntity"},
-                           {501, "AcDbMyObject"},
-                           {502, "AcDbViewBorder"},
-                           {503, "AcDbSectionSymbol"},
-                           {504, "CAcLayoutPrintConfig"},
-                           {505, "mcsDbObjectFormat"},
-                           {506, "PtDbWall"},
-                           {507, "AcDbBlockXYGripEntity"},
-                           {508, "AcDbBlockAngularConstraintParameterEntity"}};
-    classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}, {506, "PTDBWALL"}, {507, "XYGRIPENTITY"}};
+    classes.class_names = {{500, "AcDbMyEntity"}, {501, "AcDbMyObject"}};
+    classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}};
+    std::uint16_t number = 502;
+    for (std::string_view name : kNamedObjectClasses) classes.dxf_names.emplace(number++, std::string(name));
+    number = 600;
+    for (const auto& [class_name, dxf_name] : kNamedEntityClasses) {
+      entity_classes.insert(number);
+      classes.class_names.emplace(number, std::string(class_name));
+      if (!dxf_name.empty()) classes.dxf_names.emplace(number, std::string(dxf_name));
+      ++number;
+    }
   }
 };
 

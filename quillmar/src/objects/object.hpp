@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "document/handle.hpp"
+#include "objects/assoc_object.hpp"
 #include "objects/db_color.hpp"
 #include "objects/class_object.hpp"
 #include "objects/dictionary.hpp"
@@ -42,10 +43,10 @@ using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeade
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
                             DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
-                            TableContentObject, EvalGraphNode, RawObject, ProxyObject>;
+                            TableContentObject, EvalGraphNode, AssocObject, RawObject, ProxyObject>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name, a raw or dynamic-block object its DXF name, an underlay definition or a class object the
+// name, a raw, dynamic-block or associative object its DXF name, an underlay definition or a class object the
 // name of its kind.
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
@@ -91,7 +92,8 @@ inline std::string_view object_type_name(const Object& object) {
           return underlay_definition_type_name(payload.kind);
         } else if constexpr (std::is_same_v<T, ClassObject>) {
           return class_object_type_name(payload.data);
-        } else if constexpr (std::is_same_v<T, RawObject> || std::is_same_v<T, EvalGraphNode>) {
+        } else if constexpr (std::is_same_v<T, RawObject> || std::is_same_v<T, EvalGraphNode> ||
+                             std::is_same_v<T, AssocObject>) {
           return payload.dxf_name;
         } else {
           return kObjectTypeName<T>;

@@ -7,6 +7,7 @@
 #include "document/table_key.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/proxy_object_record.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
@@ -179,7 +180,10 @@ bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_nam
 // A dynamic-block or solid-history object with its class's names.
 void store_eval_graph_node(ObjectDispatchInput& in, EvalGraphNodeData data, std::string dxf_name,
                            std::string class_name) {
-  EvalGraphNode node{std::move(data), std::move(dxf_name), std::move(class_name)};
+  EvalGraphNode node;
+  node.data = std::move(data);
+  node.dxf_name = std::move(dxf_name);
+  node.class_name = std::move(class_name);
   store(in, with_links(std::move(node), in));
 }
 
@@ -273,6 +277,16 @@ void decode_class_object(ObjectDispatchInput& in) {
     return;
   }
   std::string name = table_key(*dxf_name);
+  if (auto data = read_assoc_object(in.streams, name, in.context.stream_kind(), in.context.version())) {
+    const std::string* class_name = find_class_name(in.context.classes, in.type_code);
+    AssocObject object;
+    object.data = std::move(*data);
+    object.dxf_name = name;
+    object.class_name = assoc_acdb_class_name(class_name, name).value_or("");
+    object.version = in.result.version;
+    store(in, with_links(std::move(object), in));
+    return;
+  }
   auto node = read_dynamic_block_object(in.streams, name);
   if (!node) node = read_solid_history_object(in.streams, name, in.context.stream_kind(), in.context.version());
   if (node) {
