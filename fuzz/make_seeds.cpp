@@ -218,6 +218,21 @@ void layout_entity_seeds(SeedMaker& maker) {
       {0xFFFE, [](BitWriter& w) {
          write_mesh_body(w, {.entries = {3, 0, 1, 2, 4, 0, 1, 2, 3}, .edges = {{0, 1}, {1, 2}}, .creases = {0.5}});
        }},
+      // Proxy entity and object, the class-coded extended entities, a lofted surface and the
+      // class-name path (class numbers of the record target's tables).
+      {498, [](BitWriter& w) { w.bl(499).text("A").bl(3).b(false).rl(0x12345678).handle(5, 0x20); }},
+      {499, [](BitWriter& w) { w.bl(499).text("A").bl(3).b(true).rl(0x12345678).handle(2, 0x20).handle(4, 0x21); }},
+      {0xFFEC, [](BitWriter& w) { w.handle(5, 0x20); }},
+      {0xFFEB, [](BitWriter& w) { w.bl(1).bl(2).text("S").bd3({}).bd(1).bd(0).bs(0).cmc_value({}).bl(2).bd3({}).bd3({}).bl(1).bd3({}); }},
+      {0xFFE6, [](BitWriter& w) { w.bs(1).bd3({}).text("p").bl(0).bd3({}).bd3({}).bll(5).text("u").bd3({}).bd3({}).bd3({}).bd3({}).handle(5, 1).handle(5, 2).b(true).bs(1).bd(0).bd(0).bd(0).bd(0).b(true).bl(1).b(false).bs(3).bl(2).rd2({}).rd2({}); }},
+      {0xFFF8, [](BitWriter& w) {
+         w.b(true).b(false).b(true).bs(4).bs(4);
+         for (int i = 0; i < 16; ++i) w.bd(i % 5 == 0 ? 1 : 0);
+         w.bs(2).bs(1).b(true).bd(0).bd(0).bd(0).bd(0).bl(0).bl(27).bl(8).rc(0);
+       }},
+      {601, [](BitWriter& w) { w.bs(1).handle(5, 1).bd(1).handle(5, 2).bs(0).bs(0).bl(0).bl(0).bl(2).bd(1).bd(2).bd(0).bd(0).text("A").bd(0).bd(0).bd(0).rc(0); }},
+      {600, [](BitWriter& w) { w.handle(5, 1).handle(5, 2).bs(1).rd2({}).rd2({1, 1}).rd(1).rd(0).rd2({}); }},
+      {604, [](BitWriter& w) { w.rl(0xA5A5A5A5).handle(5, 0x22); }},
   };
   for (const DwgVersion version : kAllDwgVersions) {
     for (const Kind& kind : kinds) {

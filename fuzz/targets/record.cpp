@@ -3,6 +3,9 @@
 // records by the table pass's readers, every other record by the per-record dispatcher). Like the
 // reader, an exception from a record's readers costs that record only.
 
+#include <string_view>
+#include <utility>
+
 #include "fuzz_targets.hpp"
 #include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/object_common_data.hpp"
@@ -37,8 +40,17 @@ constexpr std::string_view kNamedObjectClasses[] = {
     "ACDBASSOCVIEWREPHATCHMANAGER", "ACDBASSOCVIEWLABELACTIONPARAM", "ACDBASSOCDIMDEPENDENCYBODY",
 };
 
+// The entity classes the dispatch knows by class name, from class number 600 on, with their DXF
+// names where they have one.
+constexpr std::pair<std::string_view, std::string_view> kNamedEntityClasses[] = {
+    {"AcDbViewBorder", ""},      {"AcDbSectionSymbol", ""}, {"CAcLayoutPrintConfig", ""},
+    {"mcsDbObjectFormat", ""},   {"PtDbWall", "PTDBWALL"},  {"AcDbBlockXYGripEntity", "XYGRIPENTITY"},
+    {"AcDbBlockAngularConstraintParameterEntity", ""},
+};
+
 // A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks, a view
-// and the classes (an entity class and the object classes), so that the readers' lookups can hit.
+// and the classes (an entity class, the object classes and the entity classes known by class
+// name), so that the readers' lookups and every branch of the class-name path can hit.
 struct DrawingTables {
   NameLookups names;
   EntityClassSet entity_classes{500};
@@ -56,6 +68,13 @@ struct DrawingTables {
     classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}};
     std::uint16_t number = 502;
     for (std::string_view name : kNamedObjectClasses) classes.dxf_names.emplace(number++, std::string(name));
+    number = 600;
+    for (const auto& [class_name, dxf_name] : kNamedEntityClasses) {
+      entity_classes.insert(number);
+      classes.class_names.emplace(number, std::string(class_name));
+      if (!dxf_name.empty()) classes.dxf_names.emplace(number, std::string(dxf_name));
+      ++number;
+    }
   }
 };
 

@@ -12,11 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "document/color.hpp"
 #include "entities/acis/types.hpp"
 #include "entities/entity.hpp"
+#include "geometry/matrix.hpp"
+#include "io/dwg/embedded_entity.hpp"
 
 namespace quillmar {
 
@@ -95,9 +98,89 @@ struct Body : ModelerGeometry<Body, EntityKind::Body> {
   static constexpr std::string_view type_name = "BODY";
 };
 
-// The data of one of the seven surface classes, as the surface records hold it.
+// The kind data of the seven surface classes, as their records hold it. Embedded curves (profiles,
+// paths, cross sections, guides) are absent when the record gives none or cannot be decoded.
+struct PlainSurfaceData {};
+struct PlaneSurfaceData {};
+
+struct ExtrudedSurfaceData {
+  SweepOptions sweep_options;
+  Vector3D sweep_vector;
+  Matrix4 transform = Matrix4::identity();
+  std::optional<EmbeddedEntity> profile;
+};
+
+struct LoftedSurfaceData {
+  Matrix4 transform = Matrix4::identity();
+  std::int32_t class_version = 0;
+  double start_draft_angle = 0.0;
+  double end_draft_angle = 0.0;
+  double start_draft_magnitude = 0.0;
+  double end_draft_magnitude = 0.0;
+  bool arc_length_parameterization = false;
+  bool no_twist = false;
+  bool align_direction = false;
+  bool simple_surfaces = false;
+  bool closed_surfaces = false;
+  bool solid = false;
+  bool ruled_surface = false;
+  bool virtual_guide = false;
+  // R2007 and later records name their curves by handle (zeros dropped) ...
+  std::vector<Handle> cross_section_handles;
+  std::vector<Handle> guide_handles;
+  std::optional<Handle> path_handle;
+  // ... older ones embed them.
+  std::vector<EmbeddedEntity> cross_sections;
+  std::vector<EmbeddedEntity> guides;
+  std::optional<EmbeddedEntity> path;
+};
+
+struct RevolvedSurfaceData {
+  std::int32_t class_version = 0;  // R2007 and later
+  std::int32_t entity_id = 0;      // R2007 and later
+  Vector3D axis_point;
+  Vector3D axis_vector;
+  double revolve_angle = 0.0;
+  double start_angle = 0.0;
+  Matrix4 transform = Matrix4::identity();
+  double draft_angle = 0.0;
+  double draft_start_distance = 0.0;
+  double draft_end_distance = 0.0;
+  double twist_angle = 0.0;
+  bool solid = false;
+  bool close_to_axis = false;
+  std::optional<EmbeddedEntity> profile;  // before R2007 only
+};
+
+struct SweptSurfaceData {
+  std::int32_t class_version = 0;  // R2007 and later
+  std::optional<EmbeddedEntity> sweep_entity;
+  std::optional<EmbeddedEntity> path_entity;
+  SweepOptions sweep_options;
+  // Read before R2007 only; identity from R2007.
+  Matrix4 sweep_entity_transform = Matrix4::identity();
+  Matrix4 path_entity_transform = Matrix4::identity();
+};
+
+struct NurbSurfaceData {  // R2013 and later records; zeros before
+  std::uint16_t short_value = 0;
+  bool cv_hull_display = false;
+  Vector3D u_vector_1;
+  Vector3D v_vector_1;
+  Vector3D u_vector_2;
+  Vector3D v_vector_2;
+};
+
 struct SurfaceClassData {
-  friend bool operator==(const SurfaceClassData&, const SurfaceClassData&) = default;
+  // Read for lofted, revolved and swept surfaces of R2007 and later; 1 otherwise.
+  std::uint16_t modeler_format_version = 1;
+  std::uint16_t u_isolines = 4;
+  std::uint16_t v_isolines = 4;
+  // In the order of the classes SURFACE, PLANESURFACE, EXTRUDEDSURFACE, LOFTEDSURFACE,
+  // REVOLVEDSURFACE, SWEPTSURFACE, NURBSURFACE.
+  std::variant<PlainSurfaceData, PlaneSurfaceData, ExtrudedSurfaceData, LoftedSurfaceData, RevolvedSurfaceData,
+               SweptSurfaceData, NurbSurfaceData>
+      kind;
 };
 
 struct Surface : EntityBase<Surface, EntityKind::Surface>, ModelerParts {

@@ -515,7 +515,22 @@ struct BlockPropertiesTable {
   QUILLMAR_NODE_KIND(56)
   friend bool operator==(const BlockPropertiesTable&, const BlockPropertiesTable&) = default;
 };
+// The dynamic-block parameter and grip entities: kinds that carry nothing but their number.
+struct AlignmentParameterEntity { QUILLMAR_NODE_KIND(57) friend bool operator==(const AlignmentParameterEntity&, const AlignmentParameterEntity&) = default; };
+struct BasePointParameterEntity { QUILLMAR_NODE_KIND(58) friend bool operator==(const BasePointParameterEntity&, const BasePointParameterEntity&) = default; };
+struct FlipParameterEntity { QUILLMAR_NODE_KIND(59) friend bool operator==(const FlipParameterEntity&, const FlipParameterEntity&) = default; };
+struct LinearParameterEntity { QUILLMAR_NODE_KIND(60) friend bool operator==(const LinearParameterEntity&, const LinearParameterEntity&) = default; };
+struct PointParameterEntity { QUILLMAR_NODE_KIND(61) friend bool operator==(const PointParameterEntity&, const PointParameterEntity&) = default; };
+struct RotationParameterEntity { QUILLMAR_NODE_KIND(62) friend bool operator==(const RotationParameterEntity&, const RotationParameterEntity&) = default; };
+struct VisibilityParameterEntity { QUILLMAR_NODE_KIND(63) friend bool operator==(const VisibilityParameterEntity&, const VisibilityParameterEntity&) = default; };
+struct XyParameterEntity { QUILLMAR_NODE_KIND(64) friend bool operator==(const XyParameterEntity&, const XyParameterEntity&) = default; };
 struct BlockAngularConstraintParameterEntity : BlockAngularConstraint { QUILLMAR_NODE_KIND(65) };
+struct FlipGripEntity { QUILLMAR_NODE_KIND(66) friend bool operator==(const FlipGripEntity&, const FlipGripEntity&) = default; };
+struct LinearGripEntity { QUILLMAR_NODE_KIND(67) friend bool operator==(const LinearGripEntity&, const LinearGripEntity&) = default; };
+struct PolarGripEntity { QUILLMAR_NODE_KIND(68) friend bool operator==(const PolarGripEntity&, const PolarGripEntity&) = default; };
+struct RotationGripEntity { QUILLMAR_NODE_KIND(69) friend bool operator==(const RotationGripEntity&, const RotationGripEntity&) = default; };
+struct VisibilityGripEntity { QUILLMAR_NODE_KIND(70) friend bool operator==(const VisibilityGripEntity&, const VisibilityGripEntity&) = default; };
+struct XyGripEntity { QUILLMAR_NODE_KIND(71) friend bool operator==(const XyGripEntity&, const XyGripEntity&) = default; };
 struct EvaluationGraph : EvalGraph { QUILLMAR_NODE_KIND(72) };
 struct AcshHistory {
   QUILLMAR_NODE_KIND(73)
@@ -584,7 +599,21 @@ using EvalGraphNodeData = std::variant<
     BlockStretchAction,
     BlockPolarStretchAction,
     BlockPropertiesTable,
+    AlignmentParameterEntity,
+    BasePointParameterEntity,
+    FlipParameterEntity,
+    LinearParameterEntity,
+    PointParameterEntity,
+    RotationParameterEntity,
+    VisibilityParameterEntity,
+    XyParameterEntity,
     BlockAngularConstraintParameterEntity,
+    FlipGripEntity,
+    LinearGripEntity,
+    PolarGripEntity,
+    RotationGripEntity,
+    VisibilityGripEntity,
+    XyGripEntity,
     EvaluationGraph,
     AcshHistory>;
 

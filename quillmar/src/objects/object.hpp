@@ -25,6 +25,7 @@
 #include "objects/mline_style.hpp"
 #include "objects/placeholder.hpp"
 #include "objects/plot_settings.hpp"
+#include "objects/proxy_object.hpp"
 #include "objects/raster_variables.hpp"
 #include "objects/raw_object.hpp"
 #include "objects/scale.hpp"
@@ -42,7 +43,7 @@ using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeade
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
                             DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
-                            TableContentObject, EvalGraphNode, AssocObject, RawObject>;
+                            TableContentObject, EvalGraphNode, AssocObject, RawObject, ProxyObject>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
 // name, a raw, dynamic-block or associative object its DXF name, an underlay definition or a class object the
@@ -70,6 +71,7 @@ template <> inline constexpr std::string_view kObjectTypeName<WipeoutVariables> 
 template <> inline constexpr std::string_view kObjectTypeName<VisualStyle> = "VISUALSTYLE";
 template <> inline constexpr std::string_view kObjectTypeName<Material> = "MATERIAL";
 template <> inline constexpr std::string_view kObjectTypeName<TableContentObject> = "TABLECONTENT";
+template <> inline constexpr std::string_view kObjectTypeName<ProxyObject> = "ACAD_PROXY_OBJECT";
 
 // The DXF name of an underlay definition follows its kind.
 inline std::string_view underlay_definition_type_name(UnderlayKind kind) {

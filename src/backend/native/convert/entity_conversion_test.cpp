@@ -9,10 +9,14 @@
 #include "entities/block_insert.hpp"
 #include "entities/extended_entity.hpp"
 #include "entities/line.hpp"
+#include "entities/modeler_geometry.hpp"
 #include "entities/ole2frame.hpp"
 #include "entities/point.hpp"
 #include "entities/ray_xline.hpp"
+#include "entities/section_line.hpp"
 #include "entities/spline.hpp"
+#include "fixtures.hpp"
+#include "embed_result.hpp"
 #include "style.hpp"
 
 namespace tolvane {
@@ -95,6 +99,42 @@ TEST(ConvertEntity, FixedSkipReasons) {
   EXPECT_EQ(reason_of(convert_entity_by_type(oleframe, {}, {})), std::string("skipped: ") + kNotConvertedYet);
   EXPECT_EQ(ole2frame.get_type_name(), "OLE2FRAME");
   EXPECT_EQ(oleframe.get_type_name(), "EXTENDED_ENTITY");
+}
+
+// Section lines, view borders and every kind of extended entity are booked as not converted;
+// surfaces as modeller geometry.
+TEST(ConvertEntity, ClassBasedEntitiesAreSkipped) {
+  const std::string not_yet = std::string("skipped: ") + kNotConvertedYet;
+  EXPECT_EQ(reason_of(convert_entity_by_type(quillmar::SectionLine{}, {}, {})), not_yet);
+  EXPECT_EQ(reason_of(convert_entity_by_type(quillmar::DrawingView{}, {}, {})), not_yet);
+  quillmar::ExtendedEntityData kinds[] = {
+      quillmar::Camera{},        quillmar::SectionObject{},     quillmar::ArcAlignedText{}, quillmar::RText{},
+      quillmar::GeoPositionMarker{}, quillmar::CoordinationModel{}, quillmar::PointCloud{},  quillmar::PointCloudEx{},
+      quillmar::ProxyEntity{},   quillmar::OleFrame{},          quillmar::LayoutPrintConfig{}, quillmar::ObjectFormat{},
+      quillmar::EvalGraphNodeData{quillmar::XyGripEntity{}}, quillmar::ClassEntity{}};
+  for (quillmar::ExtendedEntityData& kind : kinds) {
+    const quillmar::ExtendedEntity entity({}, std::move(kind));
+    EXPECT_EQ(reason_of(convert_entity_by_type(entity, {}, {})), not_yet);
+  }
+  quillmar::Surface surface;
+  surface.surface_data.kind = quillmar::LoftedSurfaceData{};
+  EXPECT_EQ(reason_of(convert_entity_by_type(surface, {}, {})),
+            "skipped: ACIS modeller geometry (SAT/SAB stream) is not evaluated");
+}
+
+TEST(ConvertEntity, LayoutPrintConfigurationOfAFixtureIsSkipped) {
+  REQUIRE_FIXTURES(root);
+  const auto bytes = testing_support::read_file(root / "dwg" / "entities" / "2000" / "PolyLine2D.dwg");
+  const auto result = convert_dwg_bytes(bytes, false, std::nullopt);
+  ASSERT_TRUE(result.has_value());
+  std::size_t extended = 0;
+  for (const OutcomeEntry& e : result->skipped) {
+    if (e.entity_type != "EXTENDED_ENTITY") continue;
+    ++extended;
+    EXPECT_EQ(e.reason, kNotConvertedYet);
+    EXPECT_EQ(e.sample_handles, (std::vector<std::string>{"0x359"}));
+  }
+  EXPECT_EQ(extended, 1u);
 }
 
 }  // namespace

@@ -64,6 +64,17 @@ std::vector<std::pair<Handle, ReferenceKind>> read_trailing_references(RecordStr
   return references;
 }
 
+std::vector<std::uint8_t> read_packed_bits(BitReader& reader, std::uint64_t count) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>((count + 7) / 8), 0);
+  std::uint64_t done = 0;
+  for (std::uint8_t& byte : bytes) {
+    const auto n = static_cast<unsigned>(std::min<std::uint64_t>(8, count - done));
+    byte = static_cast<std::uint8_t>(reader.read_bits(n) << (8 - n));
+    done += n;
+  }
+  return bytes;
+}
+
 std::vector<std::uint8_t> copy_shared_bytes(const SharedBytes& buffer, std::size_t n) {
   if (!buffer) return {};
   const std::size_t count = std::min(n, buffer->size());

@@ -83,6 +83,10 @@ std::vector<Handle> read_handles(RecordStreams& streams, std::size_t count);
 // `main` without one) against `reference` until a zero handle or fewer than 8 bits are left.
 std::vector<std::pair<Handle, ReferenceKind>> read_trailing_references(RecordStreams& streams, Handle reference);
 
+// `count` bits of `reader`, most significant first, packed into ceil(count / 8) bytes (the last
+// one zero-padded); bits past the data read as 0. The caller bounds `count`.
+std::vector<std::uint8_t> read_packed_bits(BitReader& reader, std::uint64_t count);
+
 // The first `n` bytes of a shared buffer as a new vector (fewer when the buffer is shorter).
 std::vector<std::uint8_t> copy_shared_bytes(const SharedBytes& buffer, std::size_t n);
 

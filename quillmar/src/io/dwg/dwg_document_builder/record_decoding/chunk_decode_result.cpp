@@ -32,13 +32,7 @@ RemainingRecordData capture_remaining_bits(RecordStreams& streams, Handle refere
   // the count must fit the 32-bit total of the chunks.
   count = std::min({count, main.remaining_bits(), std::uint64_t{std::numeric_limits<std::uint32_t>::max()}});
 
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>((count + 7) / 8), 0);
-  std::uint64_t done = 0;
-  for (std::uint8_t& byte : bytes) {
-    const auto n = static_cast<unsigned>(std::min<std::uint64_t>(8, count - done));
-    byte = static_cast<std::uint8_t>(main.read_bits(n) << (8 - n));
-    done += n;
-  }
+  const std::vector<std::uint8_t> bytes = read_packed_bits(main, count);
   remaining.bits = BinaryChunks::from_bytes(bytes, static_cast<std::uint32_t>(count), true);
 
   remaining.references = read_trailing_references(streams, reference);

@@ -112,13 +112,15 @@ const BlockRecord* block_record(const Document& d, Handle handle) {
   return nullptr;
 }
 
-// Entities of kinds the decoder keeps whole (no reader yet) are written by the DXF under other
-// names or sections (an R13 ACAD_TABLE as INSERT, a layout print configuration as an object); an
-// R13 or R14 DXF cannot hold a LIGHT at all. They take no part in the comparisons.
+// Entities of kinds the decoder keeps whole (no reader yet) or as an extended entity are written
+// by the DXF under other names or sections (an R13 ACAD_TABLE as INSERT, a layout print
+// configuration as an object); an R13 or R14 DXF cannot hold a LIGHT at all. They take no part in
+// the comparisons.
 bool kept_whole(const Document& d, Handle handle) {
   const Entity* e = d.find_entity(handle);
   if (e == nullptr) return false;
-  return e->kind() == EntityKind::UnknownEntity || (e->kind() == EntityKind::Light && d.version <= DwgVersion::AC1014);
+  return e->kind() == EntityKind::UnknownEntity || e->kind() == EntityKind::ExtendedEntity ||
+         (e->kind() == EntityKind::Light && d.version <= DwgVersion::AC1014);
 }
 
 // R13 and R14 DXF export the arc dimension, a class-based record, as an INSERT of a block of the
@@ -498,11 +500,12 @@ Geometry geometry_of(const DxfRecord& r, const std::vector<DxfRecord>& records, 
   return g;
 }
 
-// Entities without a geometry here: block delimiters, entities kept whole, and the viewports of
+// Entities without a geometry here: block delimiters, entities kept whole or as extended entities,
+// and the viewports of
 // layouts (compared in layout_raster_fixture_test against the six decimals their DXF writes).
 bool has_geometry(EntityKind kind) {
   return kind != EntityKind::Block && kind != EntityKind::EndBlk && kind != EntityKind::UnknownEntity &&
-         kind != EntityKind::Viewport;
+         kind != EntityKind::ExtendedEntity && kind != EntityKind::Viewport;
 }
 
 // The geometry of every entity of a drawing in the Document's order (the 2D polylines of

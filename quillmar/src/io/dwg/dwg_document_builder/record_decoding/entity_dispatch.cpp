@@ -2,13 +2,17 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 
 #include "entities/block_insert.hpp"
 #include "entities/extended_entity.hpp"
 #include "entities/modeler_geometry.hpp"
+#include "entities/section_line.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/block_sequence_records.hpp"
+#include "io/dwg/dwg_document_builder/record_decoding/surface_record.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/class_entity_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/curve_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/dimension_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/hatch_reader.hpp"
@@ -21,6 +25,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mtext_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/multileader_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/ole_frame_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/proxy_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/raster_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/solid_face_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_reader.hpp"
@@ -29,6 +34,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/tolerance_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/underlay_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/viewport_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_reader.hpp"
 
 namespace quillmar {
 
@@ -216,6 +222,37 @@ void decode_image_record(EntityDispatchInput& in) {
   push_shared_entity(in.result.entities, build_image(read_raster_entity(in.streams, in.kind()), std::move(in.common)));
 }
 
+// The class-coded records that become an `ExtendedEntity` with the reader's value.
+void push_extended(EntityDispatchInput& in, ExtendedEntityData data) {
+  push_shared_entity(in.result.entities, ExtendedEntity(std::move(in.common), std::move(data)));
+}
+
+template <auto Read>
+void decode_extended_record(EntityDispatchInput& in) {
+  push_extended(in, Read(in.streams));
+}
+
+void decode_point_cloud_record(EntityDispatchInput& in) { push_extended(in, read_point_cloud(in.streams, in.version())); }
+
+void decode_rtext_record(EntityDispatchInput& in) {
+  RText text = read_rtext(in.streams);
+  text.style_name = in.context.names.text_style_name(text.style_handle);
+  push_extended(in, std::move(text));
+}
+
+void decode_position_marker_record(EntityDispatchInput& in) {
+  GeoPositionMarkerRecord record = read_geo_position_marker(in.streams, in.version());
+  if (record.text) record.marker.mtext = build_marker_mtext(std::move(*record.text), in.context.names);
+  push_extended(in, std::move(record.marker));
+}
+
+void decode_proxy_entity_record(EntityDispatchInput& in) {
+  std::span<const std::uint8_t> graphics;
+  if (in.common.graphics_data) graphics = *in.common.graphics_data;
+  ExtendedEntityData data = read_proxy_entity(in.streams, in.kind(), in.version(), graphics, in.streams.own_handle);
+  push_extended(in, std::move(data));
+}
+
 constexpr std::uint16_t kFirstClassCode = 0xFFE4;
 constexpr std::uint16_t kProxyEntityCode = 498;
 
@@ -225,6 +262,14 @@ constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branche
   std::array<EntityBranch, 0x10000 - kFirstClassCode> table{};
   const auto row = [&table](std::uint16_t code, EntityBranch branch) { table[code - kFirstClassCode] = branch; };
   row(0xFFE4, decode_hatch_record<true>);                         // MPOLYGON
+  row(0xFFE5, decode_extended_record<read_point_cloud_ex>);       // POINTCLOUDEX
+  row(0xFFE6, decode_point_cloud_record);                         // POINTCLOUD
+  row(0xFFE7, decode_extended_record<read_coordination_model>);   // NAVISWORKSMODEL
+  row(0xFFE8, decode_position_marker_record);                     // GEOPOSITIONMARKER
+  row(0xFFE9, decode_rtext_record);                               // RTEXT
+  row(0xFFEA, decode_extended_record<read_arc_aligned_text>);     // ARCALIGNEDTEXT
+  row(0xFFEB, decode_extended_record<read_section_object>);       // SECTIONOBJECT
+  row(0xFFEC, decode_extended_record<read_camera>);               // CAMERA
   row(0xFFED, decode_dimension_record);                           // a dimension known by class name
   row(0xFFEE, decode_dimension_record);                           // a dimension known by class name
   row(0xFFEF, decode_light_record);                               // LIGHT
@@ -233,6 +278,7 @@ constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branche
   row(0xFFF2, decode_underlay_record<UnderlayKind::Dgn>);         // DGNUNDERLAY
   row(0xFFF3, decode_underlay_record<UnderlayKind::Dwf>);         // DWFUNDERLAY
   row(0xFFF4, decode_underlay_record<UnderlayKind::Pdf>);         // PDFUNDERLAY
+  for (std::uint16_t code = 0xFFF5; code <= 0xFFFB; ++code) row(code, decode_surface_record);  // the surfaces
   row(0xFFFC, decode_wipeout_record);                             // WIPEOUT
   row(0xFFFD, decode_multileader_record);                         // MULTILEADER
   row(0xFFFE, decode_mesh_record);                                // MESH
@@ -242,8 +288,132 @@ constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> make_class_branche
 
 constexpr std::array<EntityBranch, 0x10000 - kFirstClassCode> kClassBranches = make_class_branches();
 
-// The branch of the proxy entity classes (498); none yet.
-constexpr EntityBranch kProxyEntityBranch = nullptr;
+// ---- The class-name path ----------------------------------------------------------------------
+// Codes without a branch (class numbers the builder did not map, and the code 9) are decided by
+// the class record's name, compared exactly.
+
+void decode_view_border_record(EntityDispatchInput& in) {
+  BitReader& main = in.streams.main;
+  DrawingView view;
+  view.first_handle = in.streams.read_handle_reference();
+  view.second_handle = in.streams.read_handle_reference();
+  view.short_value = static_cast<std::int16_t>(main.read_bit_short());
+  view.border_min = main.read_2rd();
+  view.border_max = main.read_2rd();
+  view.scale = main.read_raw_double();
+  view.real_value = main.read_raw_double();
+  view.reference_point = main.read_2rd();
+  push_shared_entity(in.result.entities, with_common(std::move(view), std::move(in.common)));
+}
+
+void decode_section_symbol_record(EntityDispatchInput& in) {
+  SectionLine line = read_section_symbol(in.streams).value_or(SectionLine{});
+  push_shared_entity(in.result.entities, with_common(std::move(line), std::move(in.common)));
+}
+
+void decode_layout_print_config_record(EntityDispatchInput& in) {
+  LayoutPrintConfig config;
+  config.value_1 = in.streams.main.read_bit_short();
+  config.value_2 = in.streams.main.read_bit_short();
+  push_extended(in, config);
+}
+
+void decode_object_format_record(EntityDispatchInput& in) {
+  ObjectFormat format;
+  const SharedBytes& bytes = in.streams.main.data();
+  format.raw_data = copy_shared_bytes(bytes, bytes ? bytes->size() : 0);
+  format.handle_stream_bits = in.streams.handle_stream_bits;
+  format.version = static_cast<std::uint8_t>(in.result.version);
+  push_extended(in, std::move(format));
+}
+
+// The class's DXF name, or its class name when the drawing gives none.
+std::string class_dxf_or_class_name(const EntityDispatchInput& in, const std::string& class_name) {
+  const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
+  return dxf_name ? *dxf_name : class_name;
+}
+
+void decode_class_entity_record(EntityDispatchInput& in, const std::string& class_name) {
+  ClassEntity entity;
+  entity.dxf_name = class_dxf_or_class_name(in, class_name);
+  entity.class_name = class_name;
+  // The references stay with the entity: the handle stream holds what the data points to.
+  RemainingRecordData rest = capture_remaining_bits(in.streams, in.streams.own_handle);
+  entity.data = std::move(rest.bits);
+  entity.handles = std::move(rest.references);
+  push_extended(in, std::move(entity));
+}
+
+enum class ClassNameRoute : std::uint8_t { None, ViewBorder, SectionSymbol, LayoutPrintConfig, ObjectFormat, ClassEntity, BlockEntity, AngularConstraint };
+
+ClassNameRoute class_name_route(std::string_view name) {
+  struct Row {
+    std::string_view name;
+    ClassNameRoute route;
+  };
+  static constexpr std::array kRows = {
+      Row{"AcDbViewBorder", ClassNameRoute::ViewBorder},
+      Row{"AcDbSectionSymbol", ClassNameRoute::SectionSymbol},
+      Row{"CAcLayoutPrintConfig", ClassNameRoute::LayoutPrintConfig},
+      Row{"mcsDbObjectFormat", ClassNameRoute::ObjectFormat},
+      Row{"PtDbWall", ClassNameRoute::ClassEntity},
+      Row{"mcsDbObject", ClassNameRoute::ClassEntity},
+      Row{"mcsDbObjectLevelMark", ClassNameRoute::ClassEntity},
+      Row{"mcsDbObjectNotePosition", ClassNameRoute::ClassEntity},
+      Row{"mcsDbObjectRelationMark", ClassNameRoute::ClassEntity},
+      Row{"AcDbProxyEntityWrapper", ClassNameRoute::ClassEntity},
+      Row{"AcDbBlockXYGripEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockFlipGripEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockPolarGripEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockLinearGripEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockRotationGripEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockVisibilityGripEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockXYParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockFlipParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockPointParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockLinearParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockRotationParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockAlignmentParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockBasepointParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockVisibilityParameterEntity", ClassNameRoute::BlockEntity},
+      Row{"AcDbBlockAngularConstraintParameterEntity", ClassNameRoute::AngularConstraint},
+  };
+  constexpr std::size_t kShortest = 8;
+  constexpr std::size_t kLongest = 41;
+  if (name.size() < kShortest || name.size() > kLongest) return ClassNameRoute::None;
+  for (const Row& row : kRows) {
+    if (row.name == name) return row.route;
+  }
+  return ClassNameRoute::None;
+}
+
+void decode_by_class_name(EntityDispatchInput& in) {
+  const std::string* class_name = find_class_name(in.context.classes, in.type_code);
+  switch (class_name ? class_name_route(*class_name) : ClassNameRoute::None) {
+    case ClassNameRoute::ViewBorder: return decode_view_border_record(in);
+    case ClassNameRoute::SectionSymbol: return decode_section_symbol_record(in);
+    case ClassNameRoute::LayoutPrintConfig: return decode_layout_print_config_record(in);
+    case ClassNameRoute::ObjectFormat: return decode_object_format_record(in);
+    case ClassNameRoute::ClassEntity: return decode_class_entity_record(in, *class_name);
+    // A grip or parameter entity whose name names no kind, and an angular-constraint record
+    // that its reader declines, are kept raw rather than dropped.
+    case ClassNameRoute::BlockEntity: {
+      const std::optional<std::uint8_t> kind = block_entity_kind(class_dxf_or_class_name(in, *class_name));
+      if (auto node = kind ? block_entity_node(*kind) : std::nullopt) return push_extended(in, std::move(*node));
+      return keep_unknown_entity(in);
+    }
+    case ClassNameRoute::AngularConstraint: {
+      if (auto node = read_dynamic_block_object(in.streams, "BLOCKANGULARCONSTRAINTPARAMETERENTITY")) {
+        return push_extended(in, std::move(*node));
+      }
+      return keep_unknown_entity(in);
+    }
+    case ClassNameRoute::None: return keep_unknown_entity(in);
+  }
+}
+
+// The branch of the proxy entity classes (498).
+constexpr EntityBranch kProxyEntityBranch = decode_proxy_entity_record;
 
 }  // namespace
 
@@ -258,7 +428,7 @@ void dispatch_entity(EntityDispatchInput& input) {
   if (const EntityBranch branch = entity_branch(input.type_code)) {
     branch(input);
   } else {
-    keep_unknown_entity(input);
+    decode_by_class_name(input);
   }
 }
 

@@ -808,7 +808,7 @@ TEST(EntityDispatchTest, TypesWithoutABranchAreKeptWhole) {
   };
   const Case cases[] = {
       {9, 9, nullptr, "DWG_TYPE_9"},
-      {0xFFF9, 600, nullptr, "DWG_TYPE_-7"},
+      {600, 600, nullptr, "DWG_TYPE_600"},
       {512, 512, "ACME_WIDGET", "ACME_WIDGET"},
       {513, 513, "", "DWG_TYPE_513"},
   };

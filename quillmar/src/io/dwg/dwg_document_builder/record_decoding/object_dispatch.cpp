@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/table_key.hpp"
+#include "io/dwg/dwg_document_builder/record_decoding/proxy_object_record.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
@@ -309,7 +310,7 @@ void dispatch_object(ObjectDispatchInput& in) {
     return;
   }
   if (in.type_code == 499) {
-    keep_unknown_object(in);  // a proxy object is kept whole
+    decode_proxy_object(in);
     return;
   }
   decode_class_object(in);

@@ -93,7 +93,6 @@ TEST(ObjectDispatchTest, RecordsWithoutAReaderAreKeptWhole) {
       {"coded class without a reader", 530, 131, "GEODATA", "GEODATA"},
       {"unknown class", 600, 600, "AcmeThing", "AcmeThing"},
       {"class number without a class", 601, 601, nullptr, "DWG_OBJ_601"},
-      {"proxy object", 520, 499, "ACAD_PROXY_OBJECT", "ACAD_PROXY_OBJECT"},
       {"negative type", 0x9000, 0x9000, nullptr, "DWG_OBJ_-28672"},
   };
   for (const Case& c : cases) {
