@@ -360,7 +360,9 @@ TEST(ProxyObjectDispatch, ValuesOfEveryVersion) {
     }
     EXPECT_EQ(p.data_format_flag, v >= DwgVersion::AC1015);
     EXPECT_EQ(p.data.chunks.at(0).data.at(0), 0xC0);
-    if (v < DwgVersion::AC1021) EXPECT_EQ(p.string_data.total_bits, 0u);
+    if (v < DwgVersion::AC1021) {
+      EXPECT_EQ(p.string_data.total_bits, 0u);
+    }
     ASSERT_GE(p.handles.size(), 3u);
     EXPECT_EQ(p.handles[0], (std::pair<Handle, ReferenceKind>{0x81, ReferenceKind::SoftOwner}));
     EXPECT_EQ(p.handles[1], (std::pair<Handle, ReferenceKind>{0x82, ReferenceKind::HardPointer}));
@@ -399,8 +401,10 @@ TEST(ProxyObjectDispatch, RegisteredPayloadAndShortHandleStreams) {
     }
   }
   // A handle stream of 7 bits holds no reference.
+  testing_support::RecordOverrides seven_bits;
+  seven_bits.handle_stream_bits = 7;
   const ChunkDecodeResult seven = decode_proxy_object(
-      DwgVersion::AC1024, [](BitWriter& w) { w.bl(1).text("").bl(0).b(false); }, {.handle_stream_bits = 7});
+      DwgVersion::AC1024, [](BitWriter& w) { w.bl(1).text("").bl(0).b(false); }, seven_bits);
   EXPECT_TRUE(std::get<ProxyObject>(seven.objects.at(0x50)).handles.empty());
 }
 

@@ -270,7 +270,9 @@ TEST(BlockEntityKind, Names) {
   for (std::uint8_t kind = 57; kind <= 71; ++kind) {
     const std::optional<EvalGraphNodeData> node = block_entity_node(kind);
     EXPECT_EQ(node.has_value(), kind != 65);
-    if (node) EXPECT_EQ(eval_graph_node_kind(*node), kind);
+    if (node) {
+      EXPECT_EQ(eval_graph_node_kind(*node), kind);
+    }
   }
   EXPECT_FALSE(block_entity_node(72).has_value());
 }
