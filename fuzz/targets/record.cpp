@@ -19,8 +19,26 @@ using namespace quillmar;
 
 constexpr Handle kRecordHandle = 0x40;
 
+// The object classes read by their class name, from class number 502 on (lower and mixed case
+// and the misspelt alias among them).
+constexpr std::string_view kNamedObjectClasses[] = {
+    "ACAD_EVALUATION_GRAPH", "BLOCKROTATIONPARAMETER", "BLOCKLOOKUPACTION", "BLOCKSTRETCHACTION",
+    "BLOCKPOLARSTRETCHACTION", "BLOCKUSERPARAMETER", "BLOCKXYGRIP", "blockflipgrip", "BLOCKANGULARCONSTRAINTPARAMETER",
+    "BLOCKLINEARCONSTRAINTPARAMETER", "BLOCKGRIPLOCATIONCOMPONENT", "ACDBBLOCKPARAMDEPENDENCYBODY",
+    "BLOCKPOLARPARAMETER", "BLOCKXYPARAMETER", "BLOCKPOINTPARAMETER", "BLOCKSCALEACTION",
+    "ACSH_HISTORY_CLASS", "ACSH_SWEEP_CLASS", "ACSH_LOFT_CLASS", "ACSH_REVOLVE_CLASS", "acsh_fillet_class",
+    "ACSH_BREP_CLASS", "ACSH_BOX_CLASS", "ACSH_CHAMFER_CLASS", "ACSH_BOOLEAN_CLASS",
+    "DIMASSOC", "ACDBPERSSUBENTMANAGER", "ACDBASSOCNETWORK", "ACDBASSOCACTION", "AcDbAssocVariable",
+    "ACDBASSOCALIGNEDIMACTIONBODY", "ACDBASSOCMLEADERACTIONBODY", "ACDBASSOCRESTOREENTITYSTATEACTIONBODY",
+    "ACDBASSOCDEPENDENCY", "ACDBASSOCVALUEDEPENDENCY", "ACDBASSOCGEOMDEPENDENCY", "ACDBASSOCOSNAPPOINTREFACTIONPARAM",
+    "ACDBASSOCPERSSUBENTMANAGER", "ACDBASSOCVERTEXACTIONPARAM", "ACDBASSOC2DCONSTRAINTGROUP",
+    "ACDBASSOCARRAYRECTANGULARPARAMETERS", "ACDBASSOCARRAYMODIFYACTIONBODY", "ACDBASSOCBLENDSURFACEACTIONBODY",
+    "ACDBASSOCFILLETSURFACEACTIONBODY", "ACDBASSOCEDGEACTIONPARAM", "ACDBASSOCASMBODYACTIONPARAM",
+    "ACDBASSOCVIEWREPHATCHMANAGER", "ACDBASSOCVIEWLABELACTIONPARAM", "ACDBASSOCDIMDEPENDENCYBODY",
+};
+
 // A drawing's lookups in small: a layer, a linetype, a text style, the two space blocks, a view
-// and two classes (an entity and an object class), so that the readers' lookups can hit.
+// and the classes (an entity class and the object classes), so that the readers' lookups can hit.
 struct DrawingTables {
   NameLookups names;
   EntityClassSet entity_classes{500};
@@ -36,6 +54,8 @@ struct DrawingTables {
     names.view_names.emplace(0x15, "Front");
     classes.class_names = {{500, "AcDbMyEntity"}, {501, "AcDbMyObject"}};
     classes.dxf_names = {{500, "MYENTITY"}, {501, "MYOBJECT"}};
+    std::uint16_t number = 502;
+    for (std::string_view name : kNamedObjectClasses) classes.dxf_names.emplace(number++, std::string(name));
   }
 };
 

@@ -9,11 +9,13 @@
 #include <variant>
 
 #include "document/handle.hpp"
+#include "objects/assoc_object.hpp"
 #include "objects/db_color.hpp"
 #include "objects/class_object.hpp"
 #include "objects/dictionary.hpp"
 #include "objects/dictionary_var.hpp"
 #include "objects/dictionary_with_default.hpp"
+#include "objects/eval_graph_node.hpp"
 #include "objects/field.hpp"
 #include "objects/field_list.hpp"
 #include "objects/geo_data.hpp"
@@ -45,12 +47,12 @@ using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeade
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
                             DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
-                            TableContentObject, RawObject, GeoData, SpatialFilter, SimpleObject, Field,
-                            LineStyleComponent, ObjectContextData>;
+                            TableContentObject, EvalGraphNode, AssocObject, RawObject, GeoData, SpatialFilter,
+                            SimpleObject, Field, LineStyleComponent, ObjectContextData>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name, a raw object or a line-style component its DXF name, an underlay definition, a class or
-// simple object the name of its kind, context data "OBJECTCONTEXTDATA".
+// name, a raw, dynamic-block, associative or line-style object its DXF name, an underlay
+// definition, a class or simple object the name of its kind, context data "OBJECTCONTEXTDATA".
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
 template <> inline constexpr std::string_view kObjectTypeName<Layout> = "LAYOUT";
@@ -99,7 +101,8 @@ inline std::string_view object_type_name(const Object& object) {
           return class_object_type_name(payload.data);
         } else if constexpr (std::is_same_v<T, SimpleObject>) {
           return simple_object_type_name(payload.data);
-        } else if constexpr (std::is_same_v<T, RawObject> || std::is_same_v<T, LineStyleComponent>) {
+        } else if constexpr (std::is_same_v<T, RawObject> || std::is_same_v<T, EvalGraphNode> ||
+                             std::is_same_v<T, AssocObject> || std::is_same_v<T, LineStyleComponent>) {
           return payload.dxf_name;
         } else if constexpr (std::is_same_v<T, ObjectContextData>) {
           return "OBJECTCONTEXTDATA";

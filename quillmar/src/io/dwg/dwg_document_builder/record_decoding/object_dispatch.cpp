@@ -6,10 +6,13 @@
 
 #include "document/table_key.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/context_data_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/evaluation_graph_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/field_list_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/field_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/geo_data_reader.hpp"
@@ -24,6 +27,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/raster_variables_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/scale_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/simple_object_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/sort_ents_table_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/table_style_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/visual_style_reader.hpp"
@@ -196,6 +200,19 @@ bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_nam
   return true;
 }
 
+// A dynamic-block or solid-history object with its class's names.
+void store_eval_graph_node(ObjectDispatchInput& in, EvalGraphNodeData data, std::string dxf_name,
+                           std::string class_name) {
+  EvalGraphNode node{std::move(data), std::move(dxf_name), std::move(class_name)};
+  store(in, with_links(std::move(node), in));
+}
+
+void decode_block_representation(ObjectDispatchInput& in) {
+  const BlockRepresentationData data = read_block_representation_data(in.streams);
+  in.result.block_representations.insert_or_assign(in.handle, data.block_handle);
+  store_eval_graph_node(in, data, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData");
+}
+
 // An R13/R14 VBA project is not read; it is kept whole like any object without a reader.
 void decode_vba_project(ObjectDispatchInput& in) {
   if (!decode_class_object_named(in, "VBA_PROJECT")) keep_unknown_object(in);
@@ -230,6 +247,7 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
     case 129: return decode_db_color;
     case 130: return decode_wipeout_variables;
     case 131: return decode_geo_data;
+    case 133: return decode_block_representation;
     case 134: return decode_spatial_filter;
     case 135:
     case 136:
@@ -309,11 +327,16 @@ void decode_line_style_component(ObjectDispatchInput& in, const std::string& upp
   store(in, with_links(LineStyleComponent{upper_name, std::move(*data)}, in));
 }
 
+std::string class_name_of(const ObjectDispatchInput& in) {
+  const std::string* name = find_class_name(in.context.classes, in.type_code);
+  return name != nullptr ? *name : std::string{};
+}
+
 // The record's remaining data bits, as stored.
 void keep_raw_object(ObjectDispatchInput& in, const std::string& upper_name) {
   RawObject object;
   object.dxf_name = upper_name;
-  if (const std::string* class_name = find_class_name(in.context.classes, in.type_code)) object.class_name = *class_name;
+  object.class_name = class_name_of(in);
   object.data = capture_remaining_bits(in.streams, in.streams.own_handle).bits;
   store(in, with_links(std::move(object), in));
 }
@@ -335,13 +358,23 @@ void decode_context_data(ObjectDispatchInput& in, const std::string& upper_name)
   store(in, with_links(std::move(object), in));
 }
 
+
 // The class path: each step either takes the record or passes it on; what none takes is kept
 // as an unknown object.
 void decode_class_object(ObjectDispatchInput& in) {
   const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
   if (dxf_name == nullptr) return keep_unknown_object(in);
-  const std::string name = table_key(*dxf_name);
+  std::string name = table_key(*dxf_name);
+  if (auto data = read_assoc_object(in.streams, name, in.context.stream_kind(), in.context.version())) {
+    const std::string* class_name = find_class_name(in.context.classes, in.type_code);
+    AssocObject object{std::move(*data), name, assoc_acdb_class_name(class_name, name).value_or("")};
+    object.version = in.result.version;
+    return store(in, with_links(std::move(object), in));
+  }
   if (decode_simple_object(in, name)) return;
+  auto node = read_dynamic_block_object(in.streams, name);
+  if (!node) node = read_solid_history_object(in.streams, name, in.context.stream_kind(), in.context.version());
+  if (node) return store_eval_graph_node(in, std::move(*node), std::move(name), class_name_of(in));
   if (is_one_of(name, kLineStyleNames)) return decode_line_style_component(in, name);
   if (is_one_of(name, kRawObjectNames)) return keep_raw_object(in, name);
   note_view_rep_links(in, name);
