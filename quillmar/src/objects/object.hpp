@@ -10,6 +10,7 @@
 
 #include "document/handle.hpp"
 #include "objects/assoc_object.hpp"
+#include "objects/block_visibility_parameter.hpp"
 #include "objects/db_color.hpp"
 #include "objects/class_object.hpp"
 #include "objects/dictionary.hpp"
@@ -48,7 +49,7 @@ using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeade
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
                             DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
                             TableContentObject, EvalGraphNode, AssocObject, RawObject, GeoData, SpatialFilter,
-                            SimpleObject, Field, LineStyleComponent, ObjectContextData>;
+                            BlockVisibilityParameter, SimpleObject, Field, LineStyleComponent, ObjectContextData>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
 // name, a raw, dynamic-block, associative or line-style object its DXF name, an underlay
@@ -79,6 +80,7 @@ template <> inline constexpr std::string_view kObjectTypeName<TableContentObject
 template <> inline constexpr std::string_view kObjectTypeName<GeoData> = "GEODATA";
 template <> inline constexpr std::string_view kObjectTypeName<SpatialFilter> = "SPATIAL_FILTER";
 template <> inline constexpr std::string_view kObjectTypeName<Field> = "FIELD";
+template <> inline constexpr std::string_view kObjectTypeName<BlockVisibilityParameter> = "BLOCKVISIBILITYPARAMETER";
 
 // The DXF name of an underlay definition follows its kind.
 inline std::string_view underlay_definition_type_name(UnderlayKind kind) {

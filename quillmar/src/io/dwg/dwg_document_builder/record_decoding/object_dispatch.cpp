@@ -171,6 +171,12 @@ void decode_geo_data(ObjectDispatchInput& in) { store(in, with_links(read_geo_da
 
 void decode_spatial_filter(ObjectDispatchInput& in) { store(in, with_identity(read_spatial_filter(in.streams), in)); }
 
+void decode_block_visibility_parameter(ObjectDispatchInput& in) {
+  BlockVisibilityParameter parameter = with_identity(read_block_visibility_parameter(in.streams), in);
+  in.result.visibility_parameters.insert_or_assign(in.handle, parameter);
+  store(in, std::move(parameter));
+}
+
 void decode_field(ObjectDispatchInput& in) {
   Field field = with_identity(read_field(in.streams, in.context.stream_kind()), in);
   in.result.field_summaries.insert_or_assign(
@@ -247,6 +253,7 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
     case 129: return decode_db_color;
     case 130: return decode_wipeout_variables;
     case 131: return decode_geo_data;
+    case 132: return decode_block_visibility_parameter;
     case 133: return decode_block_representation;
     case 134: return decode_spatial_filter;
     case 135:

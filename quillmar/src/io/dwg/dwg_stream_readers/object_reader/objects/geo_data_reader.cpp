@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "io/dwg/dwg_stream_readers/object_reader/objects/block_parameter_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/object_lists.hpp"
 
 namespace quillmar {
@@ -125,6 +126,25 @@ SpatialFilter read_spatial_filter(RecordStreams& streams) {
   filter.inverse_block_transform = read_transform(main);
   filter.clip_transform = read_transform(main);
   return filter;
+}
+
+BlockVisibilityParameter read_block_visibility_parameter(RecordStreams& streams) {
+  BitReader& main = streams.main;
+  BlockVisibilityParameter parameter;
+  parameter.one_point = read_block_1pt_parameter_common(streams);
+  parameter.flag = main.read_bit();
+  parameter.visibility_name = streams.read_text();
+  parameter.visibility_description = streams.read_text();
+  parameter.second_flag = main.read_bit();
+  parameter.block_entity_handles = read_counted_handles(streams);
+  parameter.states = read_items<VisibilityState>(streams, main.read_bit_long(), kMaxEntityListCount, ItemStart::Text, [&] {
+    VisibilityState state;
+    state.name = streams.read_text();
+    state.entity_handles = read_counted_handles(streams);
+    state.parameter_handles = read_counted_handles(streams);
+    return state;
+  });
+  return parameter;
 }
 
 }  // namespace quillmar
