@@ -1,7 +1,7 @@
 #pragma once
-// Counted lists of the object readers. A count read from a record is cut to its cap, and items
-// are read only while they can start inside the stream they begin in: a damaged count never
-// turns a short record into a long run of zero items, and nothing is reserved beyond that.
+// Counted lists with caps of their own and items that may begin in any of the three streams,
+// on the rules of counted_list.hpp: a count read from a record is cut to its cap, and items are
+// read only while they can start inside the stream they begin in.
 
 #include <algorithm>
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/dwg/dwg_stream_readers/object_reader/entities/entity_reader_frame.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/counted_list.hpp"
 #include "io/dwg/dwg_stream_readers/record_streams.hpp"
 
 namespace quillmar {
@@ -28,14 +29,14 @@ enum class ItemStart : std::uint8_t { Main, Handles, Text };
 inline bool item_can_start(const RecordStreams& streams, ItemStart start) {
   switch (start) {
     case ItemStart::Handles:
-      return streams.handles ? streams.handles->remaining_bits() >= 8 : streams.bits_left_in_data() >= 8;
+      return streams.handles ? streams.handles->remaining_bits() >= 8 : main_data_bits_left(streams) >= 8;
     case ItemStart::Text:
       if (streams.text && streams.text->string_stream_position() >= 0) {
         return streams.text->string_stream_position() < streams.text->string_stream_end();
       }
-      return streams.bits_left_in_data() > 0;
+      return main_bits_remain(streams);
     case ItemStart::Main:
-    default: return streams.bits_left_in_data() > 0;
+    default: return main_bits_remain(streams);
   }
 }
 
