@@ -4,6 +4,7 @@
 // reader, an exception from a record's readers costs that record only.
 
 #include "fuzz_targets.hpp"
+#include "document/table_key.hpp"
 #include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/object_common_data.hpp"
 #include "io/dwg/dwg_document_builder/object_section_reader.hpp"
@@ -76,6 +77,16 @@ struct DrawingTables {
 };
 
 }  // namespace
+
+std::optional<std::uint16_t> fuzz_record_class_number(std::string_view dxf_name) {
+  const std::string name = table_key(dxf_name);
+  std::uint16_t number = 502;
+  for (std::string_view known : kNamedObjectClasses) {
+    if (table_key(known) == name) return number;
+    ++number;
+  }
+  return std::nullopt;
+}
 
 void fuzz_record(const std::uint8_t* data, std::size_t size) {
   static const DrawingTables tables;
