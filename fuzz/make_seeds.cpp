@@ -37,6 +37,7 @@
 
 namespace fs = std::filesystem;
 using namespace quillmar;
+using tolvane::fuzz::fuzz_record_class_number;
 using tolvane::fuzz::RecordInput;
 using tolvane::fuzz::SectionInput;
 
