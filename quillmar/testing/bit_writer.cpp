@@ -152,6 +152,11 @@ BitWriter& BitWriter::raw_bytes(std::span<const std::uint8_t> bytes) {
   return *this;
 }
 
+BitWriter& BitWriter::data_bits(const BitWriter& other) {
+  data_.append(other.data_);
+  return *this;
+}
+
 BitWriter& BitWriter::bs(std::uint16_t value) {
   put_bs(data_, value);
   return *this;

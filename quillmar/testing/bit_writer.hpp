@@ -60,6 +60,8 @@ class BitWriter {
   BitWriter& rl(std::uint32_t value);
   BitWriter& rd(double value);
   BitWriter& raw_bytes(std::span<const std::uint8_t> bytes);
+  // The data stream of `other`, bit for bit (an entity embedded in a record, say).
+  BitWriter& data_bits(const BitWriter& other);
 
   // ---- Data stream: codes (the shortest form of each value) ---------------------------------
   BitWriter& bs(std::uint16_t value);

@@ -18,13 +18,8 @@ namespace quillmar {
 
 // A value typed by a DXF group code.
 struct AssocValue {
-  struct None {
-    friend bool operator==(const None&, const None&) = default;
-  };
-  struct HandleValue {
-    Handle handle = 0;
-    friend bool operator==(const HandleValue&, const HandleValue&) = default;
-  };
+  using None = GroupCodeValue::None;
+  using HandleValue = GroupCodeValue::HandleValue;
   std::uint16_t code = 0;
   // None, Double, Long, Short, Byte, Handle, Text.
   std::variant<None, double, std::int32_t, std::int16_t, std::uint8_t, HandleValue, std::string> value;

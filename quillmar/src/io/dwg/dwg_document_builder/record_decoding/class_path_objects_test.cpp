@@ -81,16 +81,7 @@ std::vector<ClassCase> class_cases() {
          for (int i = 0; i < 32; ++i) w.bd(i % 5 == 0 ? 1 : 0);
          BitWriter line(w.version());
          line.bd(0).bd(0).bd(0).bd(1).bd(1).bd(0).bt(0).be({0, 0, 1});
-         for (int k = 0; k < 2; ++k) {
-           w.bl(19).bl(static_cast<std::int32_t>(line.bit_position()));
-           const auto bytes = line.data_bytes();
-           std::int64_t left = line.bit_position();
-           for (std::uint8_t b : bytes) {
-             const unsigned n = static_cast<unsigned>(std::min<std::int64_t>(8, left));
-             w.bits(b >> (8 - n), n);
-             left -= n;
-           }
-         }
+         for (int k = 0; k < 2; ++k) w.bl(19).bl(static_cast<std::int32_t>(line.bit_position())).data_bits(line);
        }},
       {"acsh_history_class", nullptr, [](BitWriter& w) { w.bl(33).bl(29).handle(4, 0x2E3).bl(1).b(false).b(false); }},
       {"EVALUATION_GRAPH", nullptr,

@@ -209,7 +209,10 @@ bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_nam
 // A dynamic-block or solid-history object with its class's names.
 void store_eval_graph_node(ObjectDispatchInput& in, EvalGraphNodeData data, std::string dxf_name,
                            std::string class_name) {
-  EvalGraphNode node{std::move(data), std::move(dxf_name), std::move(class_name)};
+  EvalGraphNode node;
+  node.data = std::move(data);
+  node.dxf_name = std::move(dxf_name);
+  node.class_name = std::move(class_name);
   store(in, with_links(std::move(node), in));
 }
 
@@ -374,7 +377,10 @@ void decode_class_object(ObjectDispatchInput& in) {
   std::string name = table_key(*dxf_name);
   if (auto data = read_assoc_object(in.streams, name, in.context.stream_kind(), in.context.version())) {
     const std::string* class_name = find_class_name(in.context.classes, in.type_code);
-    AssocObject object{std::move(*data), name, assoc_acdb_class_name(class_name, name).value_or("")};
+    AssocObject object;
+    object.data = std::move(*data);
+    object.dxf_name = name;
+    object.class_name = assoc_acdb_class_name(class_name, name).value_or("");
     object.version = in.result.version;
     return store(in, with_links(std::move(object), in));
   }

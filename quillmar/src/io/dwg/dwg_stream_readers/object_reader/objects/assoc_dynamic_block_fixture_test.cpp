@@ -146,13 +146,38 @@ const T& only(const Document& document, std::string_view name) {
   return none;
 }
 
+const testing_support::DxfRecord* dxf_object(const testing_support::DxfDocument& dxf, std::string_view type) {
+  for (const auto& record : dxf.objects()) {
+    if (record.type == type) return &record;
+  }
+  return nullptr;
+}
+
+std::vector<std::int64_t> integers(const testing_support::DxfRecord& record, int code) {
+  std::vector<std::int64_t> values;
+  for (const auto* pair : record.find_all(code)) values.push_back(pair->integer().value_or(0));
+  return values;
+}
+
+std::vector<std::uint8_t> hex_bytes(std::string_view hex) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(k, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
 TEST(AssocDynamicBlockFixtures, ValuesAsInTheDxfExport) {
   REQUIRE_FIXTURES(root);
-  for (const char* file : {"example_2010.dwg", "example_2013.dwg", "example_2018.dwg"}) {
+  for (const char* file : {"example_2000.dwg", "example_2004.dwg", "example_2007.dwg", "example_2010.dwg",
+                           "example_2013.dwg", "example_2018.dwg"}) {
     SCOPED_TRACE(file);
     const auto built = testing_support::build_drawing(versions(root) / file);
     ASSERT_TRUE(built);
     const Document& doc = built->document;
+    std::filesystem::path dxf_path = versions(root) / file;
+    const auto dxf = testing_support::DxfDocument::read_file(dxf_path.replace_extension(".dxf"));
+    ASSERT_TRUE(dxf);
 
     const auto& history = only<AcshHistory, EvalGraphNode>(doc, "ACSH_HISTORY_CLASS");
     EXPECT_EQ(history.major, 33);
@@ -170,37 +195,90 @@ TEST(AssocDynamicBlockFixtures, ValuesAsInTheDxfExport) {
     EXPECT_EQ(sweep.handle, 0x269u);
     ASSERT_TRUE(sweep.sweep.sweep_entity && sweep.sweep.path_entity);
     // The two curves hold the data the DXF writes as 310 groups (type 77, 744 and 480 bits).
-    std::filesystem::path dxf_path = versions(root) / file;
-    const auto dxf = testing_support::DxfDocument::read_file(dxf_path.replace_extension(".dxf"));
-    ASSERT_TRUE(dxf);
-    const testing_support::DxfRecord* dxf_sweep = nullptr;
-    for (const auto& record : dxf->objects()) {
-      if (record.type == "ACSH_SWEEP_CLASS") dxf_sweep = &record;
-    }
-    ASSERT_TRUE(dxf_sweep);
-    const auto sizes = dxf_sweep->find_all(90);
-    const auto data = dxf_sweep->find_all(310);
-    ASSERT_EQ(data.size(), 2u);
-    const std::optional<EmbeddedEntity>* decoded[] = {&sweep.sweep.sweep_entity, &sweep.sweep.path_entity};
-    for (std::size_t i = 0; i < 2; ++i) {
-      std::vector<std::uint8_t> bytes;
-      const std::string hex(data[i]->trimmed());
-      for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+    if (const auto* dxf_sweep = dxf_object(*dxf, "ACSH_SWEEP_CLASS")) {
+      const auto sizes = dxf_sweep->find_all(90);
+      const auto data = dxf_sweep->find_all(310);
+      ASSERT_EQ(data.size(), 2u);
+      ASSERT_GE(sizes.size(), 2u);
+      const std::optional<EmbeddedEntity>* decoded[] = {&sweep.sweep.sweep_entity, &sweep.sweep.path_entity};
+      for (std::size_t i = 0; i < 2; ++i) {
+        const auto bits = static_cast<std::uint64_t>(*sizes[sizes.size() - 2 + i]->integer());
+        EXPECT_EQ(bits, i == 0 ? 744u : 480u);
+        const auto expected =
+            read_embedded_entity(77, bits, hex_bytes(data[i]->trimmed()), kind_of_version(doc), doc.version);
+        ASSERT_TRUE(expected);
+        const auto& polyline = std::get<LwPolyline>((*decoded[i])->value);
+        EXPECT_FALSE(polyline.vertices.empty());
+        EXPECT_EQ(polyline.vertices, std::get<LwPolyline>(expected->value).vertices);
       }
-      const auto bits = static_cast<std::uint64_t>(*sizes[sizes.size() - 2 + i]->integer());
-      EXPECT_EQ(bits, i == 0 ? 744u : 480u);
-      const auto expected = read_embedded_entity(77, bits, bytes, kind_of_version(built->document), built->document.version);
-      ASSERT_TRUE(expected);
-      const auto& polyline = std::get<LwPolyline>((*decoded[i])->value);
-      EXPECT_EQ(polyline.vertices, std::get<LwPolyline>(expected->value).vertices);
-      EXPECT_FALSE(polyline.vertices.empty());
     }
 
     const auto& vertex = only<AssocVertexActionParam, AssocObject>(doc, "ACDBASSOCVERTEXACTIONPARAM");
-    EXPECT_NEAR(vertex.point.x, -54.05, 0.01);
-    EXPECT_NEAR(vertex.point.y, 11789.65, 0.01);
-    EXPECT_EQ(vertex.point.z, 0.0);
+    const auto* dxf_vertex = dxf_object(*dxf, "ACDBASSOCVERTEXACTIONPARAM");
+    ASSERT_TRUE(dxf_vertex);
+    const Vector3D point = *dxf_vertex->point();
+    EXPECT_NEAR(point.x, -54.0547, 1e-4);
+    EXPECT_NEAR(vertex.point.x, point.x, 1e-9);
+    EXPECT_NEAR(vertex.point.y, point.y, 1e-9);
+    EXPECT_NEAR(vertex.point.z, point.z, 1e-9);
+  }
+}
+
+// DIMASSOC objects and the sub-entity managers, value for value where the DXF export writes them.
+TEST(AssocDynamicBlockFixtures, DimAssocAndManagersAsInTheDxfExport) {
+  REQUIRE_FIXTURES(root);
+  for (const char* file : {"example_2000.dwg", "example_2004.dwg", "example_2007.dwg", "example_2010.dwg",
+                           "example_2013.dwg", "example_2018.dwg"}) {
+    SCOPED_TRACE(file);
+    const auto built = testing_support::build_drawing(versions(root) / file);
+    ASSERT_TRUE(built);
+    std::filesystem::path dxf_path = versions(root) / file;
+    const auto dxf = testing_support::DxfDocument::read_file(dxf_path.replace_extension(".dxf"));
+    ASSERT_TRUE(dxf);
+    std::size_t dimassocs = 0;
+    for (const auto& record : dxf->objects()) {
+      const auto found = built->document.objects.find(record.handle().value_or(0));
+      if (record.type == "DIMASSOC") {
+        SCOPED_TRACE(*record.handle());
+        ASSERT_NE(found, built->document.objects.end());
+        const auto& d = std::get<DimAssoc>(std::get<AssocObject>(found->second).data);
+        EXPECT_EQ(d.associativity, record.integer(90));
+        EXPECT_EQ(d.trans_space, record.integer(70));
+        EXPECT_EQ(d.rotated_type, record.integer(71));
+        // The dimension is the first 330 after the subclass marker.
+        std::optional<std::uint64_t> dimension;
+        bool in_class = false;
+        for (const auto& pair : record.pairs) {
+          if (pair.code == 100) in_class = pair.trimmed() == "AcDbDimAssoc";
+          if (in_class && pair.code == 330 && !dimension) dimension = pair.hex();
+        }
+        EXPECT_EQ(d.dimension, dimension);
+        std::vector<std::int64_t> osnaps;
+        for (const auto& slot : d.slots) {
+          for (const AssocPointRef& ref : slot) osnaps.push_back(ref.osnap_type);
+        }
+        EXPECT_EQ(osnaps, integers(record, 72));
+        ++dimassocs;
+      } else if (record.type == "ACDBPERSSUBENTMANAGER") {
+        ASSERT_NE(found, built->document.objects.end());
+        const auto& m = std::get<PersSubentMgr>(std::get<AssocObject>(found->second).data);
+        // The five values, then the id list with its count.
+        std::vector<std::int64_t> values(m.values.begin(), m.values.end());
+        values.push_back(static_cast<std::int64_t>(m.ids.size()));
+        values.insert(values.end(), m.ids.begin(), m.ids.end());
+        EXPECT_EQ(values, integers(record, 90));
+      } else if (record.type == "ACDBASSOCPERSSUBENTMANAGER") {
+        ASSERT_NE(found, built->document.objects.end());
+        const auto& m = std::get<AssocPersSubentManager>(std::get<AssocObject>(found->second).data);
+        std::vector<std::int64_t> values(m.values.begin(), m.values.end());
+        values.push_back(static_cast<std::int64_t>(m.ids.size()));
+        values.insert(values.end(), m.ids.begin(), m.ids.end());
+        values.push_back(m.value_5);
+        values.insert(values.end(), m.tail_ids.begin(), m.tail_ids.end());
+        EXPECT_EQ(values, integers(record, 90));
+      }
+    }
+    EXPECT_EQ(dimassocs, 8u);
   }
 }
 
