@@ -162,9 +162,17 @@ void decode_table_style(ObjectDispatchInput& in) {
   store(in, with_identity(read_table_style(in.streams, in.context.stream_kind()), in));
 }
 
+// A payload that holds `data`, its other fields left to be filled.
+template <class T, class Data>
+T holding(Data data) {
+  T payload;
+  payload.data = std::move(data);
+  return payload;
+}
+
 template <class Kind>
 void decode_simple_kind(ObjectDispatchInput& in) {
-  store(in, with_links(SimpleObject{Kind{}}, in));
+  store(in, with_links(holding<SimpleObject>(SimpleObjectData{Kind{}}), in));
 }
 
 void decode_geo_data(ObjectDispatchInput& in) { store(in, with_links(read_geo_data(in.streams), in)); }
@@ -202,7 +210,7 @@ bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_nam
   if (const auto* style = std::get_if<SectionViewStyle>(&*data); style && !in.result.section_view_style) {
     in.result.section_view_style = summarize_section_view_style(*style);
   }
-  store(in, with_links(ClassObject{std::move(*data)}, in));
+  store(in, with_links(holding<ClassObject>(std::move(*data)), in));
   return true;
 }
 
@@ -305,7 +313,7 @@ void note_view_rep_links(ObjectDispatchInput& in, const std::string& upper_name)
 bool decode_simple_object(ObjectDispatchInput& in, std::string_view upper_name) {
   auto data = read_simple_object(in.streams, upper_name);
   if (!data) return false;
-  store(in, with_links(SimpleObject{std::move(*data)}, in));
+  store(in, with_links(holding<SimpleObject>(std::move(*data)), in));
   return true;
 }
 
@@ -334,7 +342,9 @@ void decode_line_style_component(ObjectDispatchInput& in, const std::string& upp
         in.handle, LineStyleComposition{component.name, collect_reference_handles(component.kind), in.handle,
                                         component.common_value, static_cast<std::uint8_t>(component.kind.index())});
   }
-  store(in, with_links(LineStyleComponent{upper_name, std::move(*data)}, in));
+  LineStyleComponent component = holding<LineStyleComponent>(std::move(*data));
+  component.dxf_name = upper_name;
+  store(in, with_links(std::move(component), in));
 }
 
 std::string class_name_of(const ObjectDispatchInput& in) {

@@ -327,7 +327,9 @@ TEST(ClassObjectReader, RenderSettingsByVersion) {
     EXPECT_EQ(common.class_version, c.class_version);
     EXPECT_EQ(common.ibl_enabled, c.ibl);
     EXPECT_EQ(common.display_index, 3);
-    if (c.rapid_rt) EXPECT_EQ(std::get<RapidRtRenderSettings>(*data).filter_height, 2.5);
+    if (c.rapid_rt) {
+      EXPECT_EQ(std::get<RapidRtRenderSettings>(*data).filter_height, 2.5);
+    }
     EXPECT_EQ(s.main.read_bit_double(), kSentinel);
   }
 }
