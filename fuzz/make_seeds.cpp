@@ -37,6 +37,7 @@
 
 namespace fs = std::filesystem;
 using namespace quillmar;
+using tolvane::fuzz::fuzz_record_class_number;
 using tolvane::fuzz::RecordInput;
 using tolvane::fuzz::SectionInput;
 
@@ -150,7 +151,12 @@ struct SeedMaker {
       if (offset < 0 || static_cast<std::uint64_t>(offset) >= objects->size()) continue;
       auto streams = section->open_record(static_cast<std::uint64_t>(offset));
       if (!streams) continue;
-      const std::uint16_t type_code = record_type_code(streams->object_type, class_map);
+      std::uint16_t type_code = record_type_code(streams->object_type, class_map);
+      // A record of a class the record target names is seeded under that class's number there.
+      for (const ClassRecord& record : classes) {
+        if (static_cast<std::uint16_t>(record.class_number) != streams->object_type) continue;
+        if (const auto number = fuzz_record_class_number(record.dxf_name)) type_code = *number;
+      }
       if (++records_per_type[{version, type_code}] > kRecordsPerType) continue;
       const std::uint64_t end = std::min<std::uint64_t>(
           {objects->size(), static_cast<std::uint64_t>(offset) + kMaxRecordBytes,

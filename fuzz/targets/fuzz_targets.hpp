@@ -24,6 +24,9 @@ void fuzz_container(const std::uint8_t* data, std::size_t size);
 // One record of a chosen version opened, its record header and common object data read, and
 // the record decoded as the reader decodes it (input: `RecordInput`).
 void fuzz_record(const std::uint8_t* data, std::size_t size);
+// The class number under which the record target's class table names an object class read by its
+// class name (compared upper-cased), or none; seeds of such records carry it as their type code.
+std::optional<std::uint16_t> fuzz_record_class_number(std::string_view dxf_name);
 // The header, classes, object-map, preview or SummaryInfo reader on one section (input:
 // `SectionInput`).
 void fuzz_sections(const std::uint8_t* data, std::size_t size);

@@ -18,20 +18,23 @@ struct FieldSummary {
   Handle owner_handle = 0;
 };
 
-// An "LSDEFINITION" line-style record: its name and the handle it refers to.
+// An "LSDEFINITION" line-style record: its name and the component it refers to.
 struct LineStyleName {
   std::string name;
   Handle handle = 0;
-  std::uint64_t value = 0;
+  Handle component_handle = 0;
+  friend bool operator==(const LineStyleName&, const LineStyleName&) = default;
 };
 
-// A line-style component record that refers to other records.
+// A line-style component record: the handles it refers to, its common value and the index of
+// its kind (0..4 for the component types 1, 2, 3, 4 and 6).
 struct LineStyleComposition {
   std::string name;
   std::vector<Handle> referenced_handles;
   Handle handle = 0;
   double value = 0.0;
-  std::uint8_t flag = 0;
+  std::uint8_t type_index = 0;
+  friend bool operator==(const LineStyleComposition&, const LineStyleComposition&) = default;
 };
 
 // One ACIS blob attached from "AcDb:AcDsPrototype_1b": the entity, the length of its SAB

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/handle.hpp"
+#include "objects/eval_graph_node.hpp"
 
 namespace quillmar {
 
@@ -17,6 +18,7 @@ struct VisibilityState {
 // A BLOCKVISIBILITYPARAMETER object: the visibility states of a dynamic block. The document keeps
 // a copy of each beside the object so that the states can be found by handle.
 struct BlockVisibilityParameter {
+  BlockOnePointParameter one_point;
   std::string visibility_name;
   std::string visibility_description;
   std::vector<Handle> block_entity_handles;

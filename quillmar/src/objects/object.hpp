@@ -10,25 +10,31 @@
 
 #include "document/handle.hpp"
 #include "objects/assoc_object.hpp"
+#include "objects/block_visibility_parameter.hpp"
 #include "objects/db_color.hpp"
 #include "objects/class_object.hpp"
 #include "objects/dictionary.hpp"
 #include "objects/dictionary_var.hpp"
 #include "objects/dictionary_with_default.hpp"
 #include "objects/eval_graph_node.hpp"
+#include "objects/field.hpp"
 #include "objects/field_list.hpp"
+#include "objects/geo_data.hpp"
 #include "objects/group.hpp"
 #include "objects/image_def.hpp"
 #include "objects/layout.hpp"
+#include "objects/line_style_component.hpp"
 #include "objects/material.hpp"
 #include "objects/mleader_style.hpp"
 #include "objects/mline_style.hpp"
+#include "objects/object_context_data.hpp"
 #include "objects/placeholder.hpp"
 #include "objects/plot_settings.hpp"
 #include "objects/proxy_object.hpp"
 #include "objects/raster_variables.hpp"
 #include "objects/raw_object.hpp"
 #include "objects/scale.hpp"
+#include "objects/simple_object.hpp"
 #include "objects/sort_ents_table.hpp"
 #include "objects/table_content_object.hpp"
 #include "objects/table_style.hpp"
@@ -43,11 +49,13 @@ using Object = std::variant<Dictionary, Layout, MLineStyle, PlotSettings, MLeade
                             DictionaryVar, AcDbPlaceHolder, DictionaryWithDefault, UnknownObject,
                             XRecord, Group, FieldList, SortEntsTable, ImageDef, ImageDefReactor, RasterVariables,
                             DbColor, WipeoutVariables, UnderlayDefinition, VisualStyle, Material, ClassObject,
-                            TableContentObject, EvalGraphNode, AssocObject, RawObject, ProxyObject>;
+                            TableContentObject, EvalGraphNode, AssocObject, RawObject, ProxyObject, GeoData,
+                            SpatialFilter, BlockVisibilityParameter, SimpleObject, Field, LineStyleComponent,
+                            ObjectContextData>;
 
 // The DXF name of each kind ("DICTIONARY", "LAYOUT", ...); an unknown object gives its class
-// name, a raw, dynamic-block or associative object its DXF name, an underlay definition or a class object the
-// name of its kind.
+// name, a raw, dynamic-block, associative or line-style object its DXF name, an underlay
+// definition, a class or simple object the name of its kind, context data "OBJECTCONTEXTDATA".
 template <class T> inline constexpr std::string_view kObjectTypeName = {};
 template <> inline constexpr std::string_view kObjectTypeName<Dictionary> = "DICTIONARY";
 template <> inline constexpr std::string_view kObjectTypeName<Layout> = "LAYOUT";
@@ -72,6 +80,10 @@ template <> inline constexpr std::string_view kObjectTypeName<VisualStyle> = "VI
 template <> inline constexpr std::string_view kObjectTypeName<Material> = "MATERIAL";
 template <> inline constexpr std::string_view kObjectTypeName<TableContentObject> = "TABLECONTENT";
 template <> inline constexpr std::string_view kObjectTypeName<ProxyObject> = "ACAD_PROXY_OBJECT";
+template <> inline constexpr std::string_view kObjectTypeName<GeoData> = "GEODATA";
+template <> inline constexpr std::string_view kObjectTypeName<SpatialFilter> = "SPATIAL_FILTER";
+template <> inline constexpr std::string_view kObjectTypeName<Field> = "FIELD";
+template <> inline constexpr std::string_view kObjectTypeName<BlockVisibilityParameter> = "BLOCKVISIBILITYPARAMETER";
 
 // The DXF name of an underlay definition follows its kind.
 inline std::string_view underlay_definition_type_name(UnderlayKind kind) {
@@ -92,9 +104,13 @@ inline std::string_view object_type_name(const Object& object) {
           return underlay_definition_type_name(payload.kind);
         } else if constexpr (std::is_same_v<T, ClassObject>) {
           return class_object_type_name(payload.data);
+        } else if constexpr (std::is_same_v<T, SimpleObject>) {
+          return simple_object_type_name(payload.data);
         } else if constexpr (std::is_same_v<T, RawObject> || std::is_same_v<T, EvalGraphNode> ||
-                             std::is_same_v<T, AssocObject>) {
+                             std::is_same_v<T, AssocObject> || std::is_same_v<T, LineStyleComponent>) {
           return payload.dxf_name;
+        } else if constexpr (std::is_same_v<T, ObjectContextData>) {
+          return "OBJECTCONTEXTDATA";
         } else {
           return kObjectTypeName<T>;
         }

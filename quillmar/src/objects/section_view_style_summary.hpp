@@ -21,6 +21,7 @@ struct SectionViewStyleSummary {
   bool flags_bit_3 = false;
   bool flags_bit_5 = false;
   bool no_arrow_symbols = false;
+  friend bool operator==(const SectionViewStyleSummary&, const SectionViewStyleSummary&) = default;
 };
 
 }  // namespace quillmar

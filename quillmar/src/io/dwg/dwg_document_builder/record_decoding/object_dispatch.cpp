@@ -9,20 +9,25 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_object_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/context_data_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/db_color_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/evaluation_graph_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/field_list_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/field_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/geo_data_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/group_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/image_def_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/layout_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/line_style_component_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/material_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/mleader_style_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/mline_style_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/plot_settings_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/raster_variables_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/scale_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/simple_object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/sort_ents_table_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/table_style_reader.hpp"
@@ -158,6 +163,36 @@ void decode_table_style(ObjectDispatchInput& in) {
   store(in, with_identity(read_table_style(in.streams, in.context.stream_kind()), in));
 }
 
+// A payload that holds `data`, its other fields left to be filled.
+template <class T, class Data>
+T holding(Data data) {
+  T payload;
+  payload.data = std::move(data);
+  return payload;
+}
+
+template <class Kind>
+void decode_simple_kind(ObjectDispatchInput& in) {
+  store(in, with_links(holding<SimpleObject>(SimpleObjectData{Kind{}}), in));
+}
+
+void decode_geo_data(ObjectDispatchInput& in) { store(in, with_links(read_geo_data(in.streams), in)); }
+
+void decode_spatial_filter(ObjectDispatchInput& in) { store(in, with_identity(read_spatial_filter(in.streams), in)); }
+
+void decode_block_visibility_parameter(ObjectDispatchInput& in) {
+  BlockVisibilityParameter parameter = with_identity(read_block_visibility_parameter(in.streams), in);
+  in.result.visibility_parameters.insert_or_assign(in.handle, parameter);
+  store(in, std::move(parameter));
+}
+
+void decode_field(ObjectDispatchInput& in) {
+  Field field = with_identity(read_field(in.streams, in.context.stream_kind()), in);
+  in.result.field_summaries.insert_or_assign(
+      in.handle, FieldSummary{field.evaluator_id, field.field_code, field.objects, in.handle, field.owner_handle});
+  store(in, std::move(field));
+}
+
 void decode_field_list(ObjectDispatchInput& in) { store(in, with_identity(read_field_list(in.streams), in)); }
 
 void decode_visual_style(ObjectDispatchInput& in) {
@@ -169,11 +204,14 @@ void decode_material(ObjectDispatchInput& in) {
 }
 
 // Reads the record as the named class object; false (streams untouched) when the reader does
-// not take the name.
+// not take the name. Of the section view styles a chunk keeps the first one's summary.
 bool decode_class_object_named(ObjectDispatchInput& in, std::string_view dxf_name) {
   auto data = read_class_object(in.streams, dxf_name, in.context.stream_kind(), in.context.version());
   if (!data) return false;
-  store(in, with_identity(ClassObject{std::move(*data)}, in));
+  if (const auto* style = std::get_if<SectionViewStyle>(&*data); style && !in.result.section_view_style) {
+    in.result.section_view_style = summarize_section_view_style(*style);
+  }
+  store(in, with_links(holding<ClassObject>(std::move(*data)), in));
   return true;
 }
 
@@ -207,6 +245,8 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
     case 42: return decode_dictionary;
     case 72: return decode_group;
     case 73: return decode_mline_style;
+    case 75: return decode_simple_kind<Type75>;
+    case 76: return decode_simple_kind<LongTransaction>;
     case 79: return decode_xrecord;
     case 80: return decode_placeholder;
     case 81: return decode_vba_project;
@@ -224,13 +264,18 @@ ObjectBranch coded_branch(std::uint16_t type_code) {
     case 128: return decode_raster_variables;
     case 129: return decode_db_color;
     case 130: return decode_wipeout_variables;
+    case 131: return decode_geo_data;
+    case 132: return decode_block_visibility_parameter;
     case 133: return decode_block_representation;
+    case 134: return decode_spatial_filter;
     case 135:
     case 136:
     case 137: return decode_underlay_definition;
+    case 138: return decode_field;
     case 139: return decode_field_list;
     case 140: return decode_visual_style;
     case 141: return decode_material;
+    case 142: return decode_simple_kind<ObjectPointer>;
     default: return nullptr;
   }
 }
@@ -250,18 +295,57 @@ void append_once(std::vector<Handle>& list, Handle handle) {
   if (std::find(list.begin(), list.end(), handle) == list.end()) list.push_back(handle);
 }
 
-// Side results of class-based records that no reader takes, kept before the record is stored
-// as an unknown object.
-void note_unread_class(ObjectDispatchInput& in, const std::string& upper_name) {
+// Side results of view-representation records, kept beside the objects: the owners of section
+// definitions, and the first 20 handles of a view representation (read on a copy of the streams,
+// which its reader then reads again).
+void note_view_rep_links(ObjectDispatchInput& in, const std::string& upper_name) {
   if (upper_name == "ACDBVIEWREPSECTIONDEFINITION") {
     if (in.common.owner_handle != 0) append_once(in.result.section_definition_owners, in.common.owner_handle);
   } else if (upper_name == "ACDBVIEWREP") {
+    RecordStreams copy = in.streams;
     std::vector<Handle> handles;
     handles.reserve(kViewRepHandleCount);
-    for (std::size_t i = 0; i < kViewRepHandleCount; ++i) handles.push_back(in.streams.read_handle_reference());
+    for (std::size_t i = 0; i < kViewRepHandleCount; ++i) handles.push_back(copy.read_handle_reference());
     while (!handles.empty() && handles.back() == 0) handles.pop_back();
     in.result.view_rep_handles.insert_or_assign(in.handle, std::move(handles));
   }
+}
+
+bool decode_simple_object(ObjectDispatchInput& in, std::string_view upper_name) {
+  auto data = read_simple_object(in.streams, upper_name);
+  if (!data) return false;
+  store(in, with_links(holding<SimpleObject>(std::move(*data)), in));
+  return true;
+}
+
+constexpr std::string_view kLineStyleNames[] = {"LSDEFINITION",        "LSPOINTCOMPONENT",
+                                                "LSSYMBOLCOMPONENT",   "LSCOMPOUNDCOMPONENT",
+                                                "LSINTERNALCOMPONENT", "LSSTROKEPATTERNCOMPONENT"};
+constexpr std::string_view kRawObjectNames[] = {"NPOCOLLECTION",       "MCDBCONTAINER2",
+                                                "XREFPANELOBJECT",     "EXACXREFPANELOBJECT",
+                                                "ACAD_PROXY_OBJECT_WRAPPER", "AEC_REFEDIT_STATUS_TRACKER"};
+
+template <std::size_t N>
+bool is_one_of(std::string_view name, const std::string_view (&names)[N]) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// A component type the reader does not know drops the record: no object, no side entry.
+void decode_line_style_component(ObjectDispatchInput& in, const std::string& upper_name) {
+  auto data = read_line_style_component(in.streams, upper_name);
+  if (!data) return;
+  if (const auto* definition = std::get_if<LineStyleDefinition>(&*data)) {
+    in.result.line_style_definitions.insert_or_assign(
+        in.handle, LineStyleName{definition->name, in.handle, definition->component});
+  } else {
+    const auto& component = std::get<LineStyleComponentRecord>(*data);
+    in.result.line_style_component_refs.insert_or_assign(
+        in.handle, LineStyleComposition{component.name, collect_reference_handles(component.kind), in.handle,
+                                        component.common_value, static_cast<std::uint8_t>(component.kind.index())});
+  }
+  LineStyleComponent component = holding<LineStyleComponent>(std::move(*data));
+  component.dxf_name = upper_name;
+  store(in, with_links(std::move(component), in));
 }
 
 std::string class_name_of(const ObjectDispatchInput& in) {
@@ -269,13 +353,38 @@ std::string class_name_of(const ObjectDispatchInput& in) {
   return name != nullptr ? *name : std::string{};
 }
 
-// The class path: the name, upper-cased once, is offered to each reader in turn.
-void decode_class_object(ObjectDispatchInput& in) {
-  const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
-  if (dxf_name == nullptr) {
+// The record's remaining data bits, as stored.
+void keep_raw_object(ObjectDispatchInput& in, const std::string& upper_name) {
+  RawObject object;
+  object.dxf_name = upper_name;
+  object.class_name = class_name_of(in);
+  object.data = capture_remaining_bits(in.streams, in.streams.own_handle).bits;
+  store(in, with_links(std::move(object), in));
+}
+
+// A context class without a reader keeps its first handle as its context.
+void decode_context_data(ObjectDispatchInput& in, const std::string& upper_name) {
+  auto record = read_context_data(in.streams, upper_name, in.context.stream_kind(), in.context.version());
+  const Handle context = record ? record->context_handle : in.streams.read_handle_reference();
+  if (context != 0) in.result.context_handles.insert_or_assign(in.handle, context);
+  if (!record) {
     keep_unknown_object(in);
     return;
   }
+  ObjectContextData object;
+  object.data = std::move(record->data);
+  object.context_handle = record->context_handle;
+  object.class_version = record->class_version;
+  object.is_default = record->is_default;
+  store(in, with_links(std::move(object), in));
+}
+
+
+// The class path: each step either takes the record or passes it on; what none takes is kept
+// as an unknown object.
+void decode_class_object(ObjectDispatchInput& in) {
+  const std::string* dxf_name = find_dxf_name(in.context.classes, in.type_code);
+  if (dxf_name == nullptr) return keep_unknown_object(in);
   std::string name = table_key(*dxf_name);
   if (auto data = read_assoc_object(in.streams, name, in.context.stream_kind(), in.context.version())) {
     const std::string* class_name = find_class_name(in.context.classes, in.type_code);
@@ -284,17 +393,17 @@ void decode_class_object(ObjectDispatchInput& in) {
     object.dxf_name = name;
     object.class_name = assoc_acdb_class_name(class_name, name).value_or("");
     object.version = in.result.version;
-    store(in, with_links(std::move(object), in));
-    return;
+    return store(in, with_links(std::move(object), in));
   }
+  if (decode_simple_object(in, name)) return;
   auto node = read_dynamic_block_object(in.streams, name);
   if (!node) node = read_solid_history_object(in.streams, name, in.context.stream_kind(), in.context.version());
-  if (node) {
-    store_eval_graph_node(in, std::move(*node), std::move(name), class_name_of(in));
-    return;
-  }
+  if (node) return store_eval_graph_node(in, std::move(*node), std::move(name), class_name_of(in));
+  if (is_one_of(name, kLineStyleNames)) return decode_line_style_component(in, name);
+  if (is_one_of(name, kRawObjectNames)) return keep_raw_object(in, name);
+  note_view_rep_links(in, name);
   if (decode_class_object_named(in, name)) return;
-  note_unread_class(in, name);
+  if (is_object_context_data_class(name)) return decode_context_data(in, name);
   keep_unknown_object(in);
 }
 

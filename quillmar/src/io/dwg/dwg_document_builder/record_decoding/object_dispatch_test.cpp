@@ -89,8 +89,7 @@ TEST(ObjectDispatchTest, RecordsWithoutAReaderAreKeptWhole) {
     std::string expected;
   };
   const Case cases[] = {
-      {"fixed type without a reader", 75, 75, nullptr, "DWG_OBJ_75"},
-      {"coded class without a reader", 530, 131, "GEODATA", "GEODATA"},
+      {"code without a reader", 100, 100, nullptr, "DWG_OBJ_100"},
       {"unknown class", 600, 600, "AcmeThing", "AcmeThing"},
       {"class number without a class", 601, 601, nullptr, "DWG_OBJ_601"},
       {"negative type", 0x9000, 0x9000, nullptr, "DWG_OBJ_-28672"},
@@ -126,7 +125,8 @@ TEST(ObjectDispatchTest, ViewRepresentationHandles) {
   const ChunkDecodeResult r = setup.decode();
   EXPECT_EQ(r.view_rep_handles.at(0x50), (std::vector<Handle>{0x81, 0, 0x83}));
   EXPECT_TRUE(r.view_rep_handles.at(0x51).empty());
-  EXPECT_EQ(std::get<UnknownObject>(r.objects.at(0x50)).class_name, "AcDbViewRep");
+  // The handles are read on a copy: the view representation's reader reads them again.
+  EXPECT_EQ(std::get<ViewRep>(std::get<ClassObject>(r.objects.at(0x50)).data).handles_a[0], 0x81u);
 }
 
 TEST(ObjectDispatchTest, SectionDefinitionOwnersOnce) {

@@ -245,5 +245,138 @@ TEST(ClassObjectDispatch, VbaProjectDataLinkAndDataTable) {
   }
 }
 
+// Every accepted name gives its kind; names of other lengths, with letters added, or whose
+// upper-cased form is another name are not taken and leave the streams untouched.
+TEST(ClassObjectReader, NamesByLengthAndUpperCase) {
+  const std::pair<const char*, std::string_view> taken[] = {
+      {"SUN", "SUN"}, {"sun", "SUN"}, {"\xC5\xBFun", "SUN"},  // U+017F upper-cases to one byte
+      {"SUNSTUDY", "SUNSTUDY"}, {"LIGHTLIST", "LIGHTLIST"}, {"CurvePath", "CURVEPATH"},
+      {"ACDBCURVEPATH", "CURVEPATH"}, {"POINTPATH", "POINTPATH"}, {"ACMESCOPE", "ACMESCOPE"},
+      {"MOTIONPATH", "MOTIONPATH"}, {"ACDBMOTIONPATH", "MOTIONPATH"}, {"ACDBVIEWREP", "ACDBVIEWREP"},
+      {"LAYERFILTER", "LAYERFILTER"}, {"RENDERENTRY", "RENDERENTRY"}, {"GEOMAPIMAGE", "GEOMAPIMAGE"},
+      {"RENDERGLOBAL", "RENDERGLOBAL"}, {"ACMESTATEMGR", "ACMESTATEMGR"}, {"SPATIAL_INDEX", "SPATIAL_INDEX"},
+      {"POINTCLOUDDEF", "POINTCLOUDDEF"}, {"ACDBPOINTCLOUDDEF", "POINTCLOUDDEF"},
+      {"RENDERSETTINGS", "RENDERSETTINGS"}, {"IBL_BACKGROUND", "IBL_BACKGROUND"},
+      {"RAPIDRTRENDERENVIRONMENT", "IBL_BACKGROUND"}, {"SECTION_MANAGER", "SECTION_MANAGER"},
+      {"POINTCLOUDDEFEX", "POINTCLOUDDEFEX"}, {"ACDBPOINTCLOUDDEFEX", "POINTCLOUDDEFEX"},
+      {"DETAILVIEWSTYLE", "DETAILVIEWSTYLE"}, {"ACDBDETAILVIEWSTYLE", "DETAILVIEWSTYLE"},
+      {"SECTION_SETTINGS", "SECTION_SETTINGS"}, {"IMAGE_BACKGROUND", "IMAGE_BACKGROUND"},
+      {"SOLID_BACKGROUND", "SOLID_BACKGROUND"}, {"SECTIONVIEWSTYLE", "SECTIONVIEWSTYLE"},
+      {"AcDbSectionViewStyle", "SECTIONVIEWSTYLE"}, {"RENDERENVIRONMENT", "RENDERENVIRONMENT"},
+      {"TVDEVICEPROPERTIES", "TVDEVICEPROPERTIES"}, {"POINTCLOUDCOLORMAP", "POINTCLOUDCOLORMAP"},
+      {"ACDBPOINTCLOUDCOLORMAP", "POINTCLOUDCOLORMAP"}, {"NAVISWORKSMODELDEF", "NAVISWORKSMODELDEF"},
+      {"COORDINATION_MODEL_DEFINITION", "NAVISWORKSMODELDEF"}, {"CONTEXTDATAMANAGER", "CONTEXTDATAMANAGER"},
+      {"ACMECOMMANDHISTORY", "ACMECOMMANDHISTORY"}, {"ACDBVIEWREPSTANDARD", "ACDBVIEWREPSTANDARD"},
+      {"GRADIENT_BACKGROUND", "GRADIENT_BACKGROUND"}, {"SKYLIGHT_BACKGROUND", "SKYLIGHT_BACKGROUND"},
+      {"CSACDOCUMENTOPTIONS", "CSACDOCUMENTOPTIONS"}, {"ACDBVIEWREPSOURCEMGR", "ACDBVIEWREPSOURCEMGR"},
+      {"PARTIAL_VIEWING_INDEX", "PARTIAL_VIEWING_INDEX"}, {"RAPIDRTRENDERSETTINGS", "RAPIDRTRENDERSETTINGS"},
+      {"POINTCLOUDDEF_REACTOR", "POINTCLOUDDEF_REACTOR"}, {"ACDBPOINTCLOUDDEF_REACTOR", "POINTCLOUDDEF_REACTOR"},
+      {"ACDBVIEWREPORIENTATION", "ACDBVIEWREPORIENTATION"}, {"MENTALRAYRENDERSETTINGS", "MENTALRAYRENDERSETTINGS"},
+      {"GROUND_PLANE_BACKGROUND", "GROUND_PLANE_BACKGROUND"}, {"POINTCLOUDDEF_REACTOR_EX", "POINTCLOUDDEF_REACTOR_EX"},
+      {"ACDBPOINTCLOUDDEF_REACTOR_EX", "POINTCLOUDDEF_REACTOR_EX"},
+      {"ACDBVIEWREPORIENTATIONDEF", "ACDBVIEWREPORIENTATIONDEF"},
+      {"ACDBSYMODELSPACEVIEWSELSET", "ACDBSYMODELSPACEVIEWSELSET"},
+      {"ACDBVIEWREPMODELSPACESOURCE", "ACDBVIEWREPMODELSPACESOURCE"},
+      {"ACDBVIEWREPSECTIONDEFINITION", "ACDBVIEWREPSECTIONDEFINITION"},
+  };
+  for (const auto& [name, kind] : taken) {
+    SCOPED_TRACE(name);
+    BitWriter w = writer(DwgVersion::AC1018);
+    RecordStreams s = open(w);
+    const auto data = read_class_object(s, name, StreamReaderKind::AC18, DwgVersion::AC1018);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(class_object_type_name(*data), kind);
+  }
+  for (const char* name : {"SU", "SUNX", "XSUN", "\xC3\x9FUN", "ACDBSUN", "SUNSTUDYS", "ACDBVIEWREPX",
+                           "COORDINATION_MODEL_DEFINITIONS", "ACDBLIGHTLIST", "SECTION_MANAGERS"}) {
+    SCOPED_TRACE(name);
+    BitWriter w = writer(DwgVersion::AC1018);
+    w.bl(7);
+    RecordStreams s = open(w);
+    const std::int64_t start = s.main.bit_position();
+    EXPECT_FALSE(read_class_object(s, name, StreamReaderKind::AC18, DwgVersion::AC1018));
+    EXPECT_EQ(s.main.bit_position(), start);
+  }
+}
+
+TEST(ClassObjectReader, RenderSettingsByVersion) {
+  struct Case {
+    DwgVersion version;
+    bool rapid_rt;
+    std::int32_t class_version;  // stored for a raw 5
+    bool ibl;                    // the flag after the display index
+  };
+  const Case cases[] = {
+      {DwgVersion::AC1024, false, 5, false}, {DwgVersion::AC1027, false, 4, true}, {DwgVersion::AC1032, false, 4, true},
+      {DwgVersion::AC1024, true, 5, true},   {DwgVersion::AC1027, true, 6, true},  {DwgVersion::AC1032, true, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << version_name(c.version) << " " << c.rapid_rt);
+    BitWriter w = writer(c.version);
+    w.bl(5).text("Draft").b(true).b(false).b(true).b(false).text("p.png").text("d").bl(3);
+    // Without rapid RT the flag is read from AC1027 on; the rapid-RT flag comes last.
+    if (!c.rapid_rt && c.version >= DwgVersion::AC1027) w.b(true);
+    if (c.rapid_rt) w.bl(2).bl(1).bl(2).bl(3).bl(4).bl(5).bd(1.5).bd(2.5).b(true);
+    w.bd(kSentinel);
+    RecordStreams s = open(w);
+    const auto data = read_class_object(s, c.rapid_rt ? "RAPIDRTRENDERSETTINGS" : "RENDERSETTINGS",
+                                        kind_of(c.version), c.version);
+    ASSERT_TRUE(data);
+    const RenderSettingsCommon& common =
+        c.rapid_rt ? std::get<RapidRtRenderSettings>(*data).common : std::get<RenderSettings>(*data).common;
+    EXPECT_EQ(common.class_version, c.class_version);
+    EXPECT_EQ(common.ibl_enabled, c.ibl);
+    EXPECT_EQ(common.display_index, 3);
+    if (c.rapid_rt) {
+      EXPECT_EQ(std::get<RapidRtRenderSettings>(*data).filter_height, 2.5);
+    }
+    EXPECT_EQ(s.main.read_bit_double(), kSentinel);
+  }
+}
+
+TEST(ClassObjectReader, ViewStyleHeaderByVersion) {
+  for (const DwgVersion v : {DwgVersion::AC1015, DwgVersion::AC1027, DwgVersion::AC1032}) {
+    SCOPED_TRACE(version_name(v));
+    BitWriter w = writer(v);
+    w.bs(1).text("desc").b(true);
+    if (v >= DwgVersion::AC1032) w.text("Metric50").bl(9);
+    w.bs(2).bl(0x20).handle(5, 0x11).cmc(Color::index(2));
+    RecordStreams s = open(w);
+    const auto data = read_class_object(s, "ACDBDETAILVIEWSTYLE", kind_of(v), v);
+    ASSERT_TRUE(data);
+    const DetailViewStyle& style = std::get<DetailViewStyle>(*data);
+    EXPECT_EQ(style.header.description, "desc");
+    EXPECT_EQ(style.header.display_name, v >= DwgVersion::AC1032 ? "Metric50" : "");
+    EXPECT_EQ(style.header.view_style_flags, v >= DwgVersion::AC1032 ? 9 : 0);
+    EXPECT_EQ(style.flags, 0x20);
+    EXPECT_EQ(style.identifier_text_style, 0x11u);
+    EXPECT_EQ(style.identifier_color, Color::index(2));
+  }
+}
+
+// Counts at and past their caps: the list stops at the cap and the values after it follow.
+TEST(ClassObjectReader, ListCaps) {
+  {
+    BitWriter w = writer(DwgVersion::AC1018);
+    w.bl(1).text("").text("").bl(1).b(false).bl(20000);
+    for (int i = 0; i < 10000; ++i) w.bl(0).bl(0);
+    w.b(true).bl(5).bl(6).bl(7);
+    RecordStreams s = open(w);
+    const auto study = std::get<SunStudy>(*read_class_object(s, "SUNSTUDY", StreamReaderKind::AC18, DwgVersion::AC1018));
+    EXPECT_EQ(study.dates.size(), 10000u);
+    EXPECT_EQ(study.date_range, (SunStudyRange{5, 6, 7}));
+  }
+  {
+    BitWriter w = writer(DwgVersion::AC1018);
+    w.bl(1).bl(7);
+    for (int t = 0; t < 5; ++t) w.bl(t).bl(0).bl(0).handle(5, 0).text("").bl(0);
+    RecordStreams s = open(w);
+    const auto settings =
+        std::get<SectionSettings>(*read_class_object(s, "SECTION_SETTINGS", StreamReaderKind::AC18, DwgVersion::AC1018));
+    ASSERT_EQ(settings.types.size(), 4u);
+    EXPECT_EQ(settings.types[3].section_type, 3);
+  }
+}
+
 }  // namespace
 }  // namespace quillmar
