@@ -379,7 +379,6 @@ void decode_context_data(ObjectDispatchInput& in, const std::string& upper_name)
   store(in, with_links(std::move(object), in));
 }
 
-
 // The class path: each step either takes the record or passes it on; what none takes is kept
 // as an unknown object.
 void decode_class_object(ObjectDispatchInput& in) {
