@@ -1,5 +1,6 @@
 #include "decode_records.hpp"
 
+#include "entity_record.hpp"
 #include "io/dwg/dwg_document_builder/record_decoding/decode_chunks.hpp"
 
 namespace testing_support {
@@ -113,6 +114,21 @@ void DecodeSetup::add_bytes(std::uint64_t handle, std::uint16_t type_code, const
   section_.map(handle, offset);
   items_.push_back(quillmar::RecordWorkItem{handle, offset, type_code, type_code});
   reader_.reset();
+}
+
+std::size_t DecodeSetup::add_damaged_copies(std::uint64_t first_handle, std::uint16_t type_code,
+                                            const WrittenRecord& record) {
+  std::size_t added = 0;
+  for (std::size_t cut = 0; cut <= record.body.size(); ++cut) {
+    add_bytes(first_handle + added++, type_code, cut_record_section(record, version_, cut));
+  }
+  const std::size_t body_start = record.bytes.size() - record.body.size();
+  for (std::size_t bit = body_start * 8; bit < record.bytes.size() * 8; ++bit) {
+    std::vector<std::uint8_t> bytes = record.bytes;
+    bytes[bit / 8] ^= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+    add_bytes(first_handle + added++, type_code, bytes);
+  }
+  return added;
 }
 
 const quillmar::ObjectSectionReader& DecodeSetup::reader() {

@@ -84,6 +84,9 @@ class DecodeSetup {
   void add_item(quillmar::RecordWorkItem item) { items_.push_back(item); }
   // Appends raw bytes as one record (a damaged one, say).
   void add_bytes(std::uint64_t handle, std::uint16_t type_code, const std::vector<std::uint8_t>& bytes);
+  // Appends the record cut at every length of its body, then with each bit of its body flipped,
+  // under handles from `first_handle` on; gives the number of records added.
+  std::size_t add_damaged_copies(std::uint64_t first_handle, std::uint16_t type_code, const WrittenRecord& record);
 
   quillmar::NameLookups names;
   quillmar::EntityClassSet entity_classes;

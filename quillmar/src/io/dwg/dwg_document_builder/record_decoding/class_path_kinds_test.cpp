@@ -511,16 +511,7 @@ TEST(ClassPathKinds, DamagedRecordsDecode) {
       const testing_support::WrittenRecord record = written(v, number, c.write);
       DecodeSetup setup(v);
       setup.classes.dxf_names.emplace(number, c.dxf_name);
-      std::size_t added = 0;
-      for (std::size_t cut = 0; cut <= record.body.size(); ++cut) {
-        setup.add_bytes(0x1000 + added++, number, testing_support::cut_record_section(record, v, cut));
-      }
-      const std::size_t body_start = record.bytes.size() - record.body.size();
-      for (std::size_t bit = body_start * 8; bit < record.bytes.size() * 8; ++bit) {
-        std::vector<std::uint8_t> bytes = record.bytes;
-        bytes[bit / 8] ^= static_cast<std::uint8_t>(0x80 >> (bit % 8));
-        setup.add_bytes(0x1000 + added++, number, bytes);
-      }
+      const std::size_t added = setup.add_damaged_copies(0x1000, number, record);
       const auto start = std::chrono::steady_clock::now();
       const ChunkDecodeResult r = setup.decode();
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
