@@ -104,7 +104,9 @@ PyObject* geojson_str(GeoJsonText& text) {
 
   // Where each piece starts in the str. Pieces the interpreter must decode are copied here;
   // the others are copied or decoded by the worker pool, each into its own range of the new
-  // str's characters (no Python object is touched there), and released.
+  // str's characters (no Python object is touched there), and released. The str's pages are
+  // left to fault in as they are written: making a piece's pages present in one call holds the
+  // address-space lock for its whole range, which stalls the other workers' releases.
   std::vector<Py_ssize_t> starts(pieces);
   std::vector<std::size_t> plain;
   Py_ssize_t at = 0;
@@ -125,9 +127,6 @@ PyObject* geojson_str(GeoJsonText& text) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t i = plain[k];
       const std::string_view piece = text.piece(i);
-      const auto unit = static_cast<std::size_t>(kind);
-      populate_pages(static_cast<char*>(data) + static_cast<std::size_t>(starts[i]) * unit,
-                     text.piece_summary(i).characters * unit);
       switch (kind) {
         case PyUnicode_1BYTE_KIND:
           if (text.piece_is_ascii(i)) {

@@ -59,22 +59,39 @@ int decimal_length(std::uint64_t v) {
   return guess + 1 - (v < kPowers[guess]);
 }
 
-// Writes the decimal digits of v backwards from `end`, two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Exactly eight digits of v < 10^8 at `out`: four pairs found independently of each other.
+void write_eight_digits(std::uint32_t v, char* out) {
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// Writes the decimal digits of v backwards from `end`: blocks of eight in 32-bit arithmetic
+// (a coordinate has up to 17 digits), then the leading ones two at a time.
 void write_digits(std::uint64_t v, char* end) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  while (v >= 100) {
-    end -= 2;
-    std::memcpy(end, kPairs + 2 * (v % 100), 2);
-    v /= 100;
+  while (v >= 100000000) {
+    end -= 8;
+    write_eight_digits(static_cast<std::uint32_t>(v % 100000000), end);
+    v /= 100000000;
   }
-  if (v >= 10) {
+  auto rest = static_cast<std::uint32_t>(v);
+  while (rest >= 100) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * v, 2);
+    std::memcpy(end, kDigitPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * rest, 2);
   } else {
-    *--end = static_cast<char>('0' + v);
+    *--end = static_cast<char>('0' + rest);
   }
 }
 
@@ -89,57 +106,53 @@ void write_json_float(double value, TextBuffer& out) {
     out += std::signbit(value) ? "-0.0" : "0.0";
     return;
   }
-  // Runs for every coordinate: the shortest digits straight into their layout, on the stack.
+  // Runs for every coordinate: the shortest digits written straight into the text and laid out
+  // there by moving single bytes (reading back wider than the digits were written would stall
+  // on the stores just made).
   const ShortestDecimal decimal = shortest_decimal(std::fabs(value));
-  // Room past the digits: the copies below move whole fixed-size blocks (a few register moves
-  // each) and let the bytes past the wanted ones be overwritten or left beyond the text.
-  char digits[40];
   int n = decimal_length(decimal.digits);
-  write_digits(decimal.digits, digits + n);
-  // E: the power of ten of the first digit. Zeros at the end say nothing more.
+  // E: the power of ten of the first digit.
   const int exponent = decimal.exponent + n - 1;
-  while (n > 1 && digits[n - 1] == '0') --n;
 
-  // At most 17 digits, 15 padding zeros or 5 leading ones, a sign, a point and an exponent,
-  // written straight into the buffer; the block copies reach at most 38 bytes in.
+  // At most 17 digits, 15 padding zeros or 5 leading ones, a sign, a point and an exponent.
   constexpr std::size_t kMostChars = 48;
   char* const text = out.tail(kMostChars);
   char* t = text;
   if (value < 0) *t++ = '-';
-  if (exponent >= -5 && exponent <= 15) {
-    if (exponent >= 0) {
-      const int int_digits = exponent + 1;
-      std::memcpy(t, digits, 20);
-      if (n <= int_digits) {
-        t += n;
-        std::memset(t, '0', 16);
-        t += int_digits - n;
-        *t++ = '.';
-        *t++ = '0';
-      } else {
-        t += int_digits;
-        *t++ = '.';
-        std::memcpy(t, digits + int_digits, 20);
-        t += n - int_digits;
-      }
-    } else {
-      *t++ = '0';
-      *t++ = '.';
-      std::memset(t, '0', 8);
-      t += -exponent - 1;
-      std::memcpy(t, digits, 20);
-      t += n;
-    }
+  if (exponent >= -5 && exponent < 0) {
+    // 0.000ddd
+    std::memcpy(t, "0.00000", 8);
+    t += 1 - exponent;
+    write_digits(decimal.digits, t + n);
+    while (n > 1 && t[n - 1] == '0') --n;
+    t += n;
   } else {
-    *t++ = digits[0];
-    if (n > 1) {
-      *t++ = '.';
-      std::memcpy(t, digits + 1, 20);
-      t += n - 1;
+    // The digits one byte in, so that the first of them (or all the integer ones) can move
+    // down in front of the point. Zeros at the end say nothing more.
+    write_digits(decimal.digits, t + 1 + n);
+    while (n > 1 && t[n] == '0') --n;
+    const int int_digits = exponent >= 0 && exponent <= 15 ? exponent + 1 : 1;
+    const int moved = std::min(n, int_digits);
+    for (int k = 0; k < moved; ++k) t[k] = t[k + 1];
+    if (exponent >= 0 && exponent <= 15 && n <= int_digits) {
+      // ddd000.0
+      t += n;
+      std::memset(t, '0', 16);
+      t += int_digits - n;
+      std::memcpy(t, ".0", 2);
+      t += 2;
+    } else if (n > int_digits) {
+      // ddd.ddd, or d.ddd before an exponent
+      t[int_digits] = '.';
+      t += n + 1;
+    } else {
+      t += 1;  // one digit before an exponent
     }
-    *t++ = 'e';
-    *t++ = exponent < 0 ? '-' : '+';
-    t = std::to_chars(t, text + kMostChars, exponent < 0 ? -exponent : exponent).ptr;
+    if (exponent < -5 || exponent > 15) {
+      *t++ = 'e';
+      *t++ = exponent < 0 ? '-' : '+';
+      t = std::to_chars(t, text + kMostChars, exponent < 0 ? -exponent : exponent).ptr;
+    }
   }
   out.commit(static_cast<std::size_t>(t - text));
 }
@@ -180,23 +193,34 @@ void write_escape(unsigned char c, TextBuffer& out) {
 }  // namespace
 
 void write_json_string(std::string_view text, TextBuffer& out) {
-  // Clean runs are copied whole; only the bytes that need it are escaped.
+  // Clean runs are copied whole, found eight bytes at a time; only the bytes that need it are
+  // escaped.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto has_zero_byte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
+  auto clean_word = [&](std::uint64_t w) {
+    const bool control = ((w - 0x20 * kOnes) & ~w & kHighs) != 0;
+    return !control && !has_zero_byte(w ^ ('"' * kOnes)) && !has_zero_byte(w ^ ('\\' * kOnes));
+  };
   out.reserve_more(text.size() + 2);
   out += '"';
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   const auto* run = p;
-  unsigned char high = 0;
-  for (; p != end; ++p) {
+  std::uint64_t high = 0;
+  while (true) {
+    for (std::uint64_t w; end - p >= 8 && (std::memcpy(&w, p, 8), clean_word(w)); p += 8) high |= w;
+    if (p == end) break;
     high |= *p;
-    if (!kNeedsEscape[*p]) continue;
-    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-    write_escape(*p, out);
-    run = p + 1;
+    if (kNeedsEscape[*p]) {
+      out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+      write_escape(*p, out);
+      run = p + 1;
+    }
+    ++p;
   }
   out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(end - run));
   out += '"';
-  if (high & 0x80) out.mark_non_ascii();
+  if (high & kHighs) out.mark_non_ascii();
 }
 
 namespace {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "features.hpp"
@@ -56,6 +59,81 @@ TEST(GeoJsonWriter, FloatsReadBackExactly) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), back);
     ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
     ASSERT_EQ(back, v) << text;
+  }
+}
+
+// The layout rule spelled out on std::to_chars's shortest scientific digits.
+std::string reference_float_text(double v) {
+  if (!std::isfinite(v)) return "null";
+  if (v == 0) return std::signbit(v) ? "-0.0" : "0.0";
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific).ptr;
+  const std::string sci(buf, end);
+  const std::size_t e = sci.find('e');
+  std::string digits = sci.substr(0, 1) + (e > 1 ? sci.substr(2, e - 2) : "");
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::stoi(sci.substr(e + 1));
+  std::string text = v < 0 ? "-" : "";
+  const int n = static_cast<int>(digits.size());
+  if (exponent >= 0 && exponent <= 15) {
+    if (n <= exponent + 1) return text + digits + std::string(exponent + 1 - n, '0') + ".0";
+    return text + digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+  }
+  if (exponent < 0 && exponent >= -5) return text + "0." + std::string(-exponent - 1, '0') + digits;
+  text += digits.substr(0, 1);
+  if (n > 1) text += "." + digits.substr(1);
+  return text + (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
+}
+
+TEST(GeoJsonWriter, FloatLayoutMatchesTheRuleOnManyValues) {
+  // Coordinates of every size and precision, whole numbers with trailing zeros, tiny and huge
+  // values around each change of notation.
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> coordinate(-2e6, 2e6);
+  for (int i = 0; i < 20000; ++i) {
+    const double values[] = {
+        coordinate(random),
+        std::round(coordinate(random) * 1000) / 1000,
+        static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) *
+            std::pow(10.0, static_cast<int>(random() % 44) - 22),
+        std::ldexp(static_cast<double>(random() % 100000), static_cast<int>(random() % 240) - 120),
+    };
+    for (const double v : values) ASSERT_EQ(float_text(v), reference_float_text(v)) << v;
+  }
+}
+
+TEST(GeoJsonWriter, StringsMatchAByteByByteEscaper) {
+  // Strings of every length around the eight-byte steps, with bytes that need escaping and
+  // bytes above 0x7F at every position.
+  auto reference = [](std::string_view s) {
+    std::string text = "\"";
+    for (const unsigned char c : s) {
+      if (c == '"' || c == '\\') {
+        text += '\\';
+        text += static_cast<char>(c);
+      } else if (c < 0x20) {
+        static const std::map<unsigned char, std::string> named{
+            {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\f', "\\f"}, {'\r', "\\r"}};
+        char code[8];
+        std::snprintf(code, sizeof code, "\\u%04x", c);
+        text += named.contains(c) ? named.at(c) : std::string(code);
+      } else {
+        text += static_cast<char>(c);
+      }
+    }
+    return text + "\"";
+  };
+  const std::string alphabet = std::string("aZ/ \x7F\x1F\"\\\n\x01\xC3\xA9\xFF") + '\0';
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    std::string s(random() % 40, 'x');
+    const std::size_t specials = random() % 4;
+    for (std::size_t k = 0; k < specials && !s.empty(); ++k) s[random() % s.size()] = alphabet[random() % alphabet.size()];
+    TextBuffer out;
+    write_json_string(s, out);
+    ASSERT_EQ(out.view(), reference(s));
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    ASSERT_EQ(out.is_ascii(), ascii);
   }
 }
 

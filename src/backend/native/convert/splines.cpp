@@ -30,17 +30,12 @@ std::size_t find_span(const NurbsCurve& curve, double t) {
 
 double distance(const Vector3D& a, const Vector3D& b) { return (a - b).length(); }
 
-std::optional<SplineSamples> sample_once(const NurbsCurve& curve, double t0, double t1, std::uint64_t n) {
-  SplineSamples s;
-  s.segments = n;
-  s.points.reserve(n + 1);
-  const double count = static_cast<double>(n);
-  for (std::uint64_t j = 0; j <= n; ++j) {
-    const auto p = evaluate_nurbs_point(curve, static_cast<double>(j) * (t1 - t0) / count + t0);
-    if (!p) return std::nullopt;
-    s.points.push_back(*p);
-  }
-  return s;
+// The parameters of n segments over [t0, t1]: their ends and their midpoints.
+double segment_end(double t0, double t1, std::uint64_t j, std::uint64_t n) {
+  return static_cast<double>(j) * (t1 - t0) / static_cast<double>(n) + t0;
+}
+double segment_middle(double t0, double t1, std::uint64_t l, std::uint64_t n) {
+  return (static_cast<double>(l) + 0.5) * (t1 - t0) / static_cast<double>(n) + t0;
 }
 
 }  // namespace
@@ -109,25 +104,50 @@ std::optional<SplineSamples> sample_spline_adaptive(const NurbsCurve& curve, dou
   std::uint64_t n = count_hint <= kMaxSplineSegments ? 2 * count_hint : 2 * kMaxSplineSegments;
   if (n < 9) n = 8;
   n = std::min(n, kMaxSplineSegments);
+  SplineSamples samples;
+  std::vector<Vector3D> middles;
+  std::vector<Vector3D> ends;
   while (true) {
-    std::optional<SplineSamples> samples = sample_once(curve, t0, t1, n);
-    if (!samples) return std::nullopt;
+    // The ends of the n segments. When n doubled, every other end is an end of the last round
+    // and the rest are its midpoints: those are taken over wherever the parameter is the same
+    // number (it is, but for the rounding of tiny intervals), so each point is evaluated once.
+    const std::uint64_t last_n = samples.segments;
+    const bool doubled = last_n != 0 && n == 2 * last_n;
+    ends.clear();
+    ends.reserve(n + 1);
+    for (std::uint64_t j = 0; j <= n; ++j) {
+      const double t = segment_end(t0, t1, j, n);
+      if (doubled && j % 2 == 0 && t == segment_end(t0, t1, j / 2, last_n)) {
+        ends.push_back(samples.points[j / 2]);
+      } else if (doubled && j % 2 == 1 && t == segment_middle(t0, t1, j / 2, last_n)) {
+        ends.push_back(middles[j / 2]);
+      } else {
+        const auto p = evaluate_nurbs_point(curve, t);
+        if (!p) return std::nullopt;
+        ends.push_back(*p);
+      }
+    }
+    samples.points.swap(ends);
+    samples.segments = n;
+
+    middles.clear();
+    middles.reserve(n);
     double largest = 0.0;
-    const double count = static_cast<double>(n);
     for (std::uint64_t l = 0; l < n; ++l) {
-      const auto mid = evaluate_nurbs_point(curve, (static_cast<double>(l) + 0.5) * (t1 - t0) / count + t0);
+      const auto mid = evaluate_nurbs_point(curve, segment_middle(t0, t1, l, n));
       if (!mid) return std::nullopt;
-      const Vector3D& a = samples->points[l];
-      const Vector3D& b = samples->points[l + 1];
+      middles.push_back(*mid);
+      const Vector3D& a = samples.points[l];
+      const Vector3D& b = samples.points[l + 1];
       const double gap = distance(*mid, Vector3D{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
       if (gap > largest) largest = gap;  // NaN never wins
     }
     if (tolerance >= largest) {
-      samples->tolerance_met = true;
+      samples.tolerance_met = true;
       return samples;
     }
     if (n > 255) {
-      samples->segments = kMaxSplineSegments;
+      samples.segments = kMaxSplineSegments;
       return samples;
     }
     n = std::min(2 * n, kMaxSplineSegments);

@@ -27,14 +27,17 @@ std::size_t decode_utf8(std::string_view text, Unit* out) {
   const auto* const end = p + text.size();
   Unit* o = out;
   while (p != end) {
-    // Runs of ASCII eight bytes at a time.
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if (word & 0x8080808080808080ULL) break;
-      for (int i = 0; i < 8; ++i) o[i] = p[i];
-      p += 8;
-      o += 8;
+    // Runs of ASCII sixteen bytes at a time, widened from a local copy (which the compiler
+    // turns into a few vector moves: the copy cannot overlap the output).
+    while (end - p >= 16) {
+      unsigned char block[16];
+      std::memcpy(block, p, 16);
+      std::uint64_t words[2];
+      std::memcpy(words, block, 16);
+      if ((words[0] | words[1]) & 0x8080808080808080ULL) break;
+      for (int i = 0; i < 16; ++i) o[i] = block[i];
+      p += 16;
+      o += 16;
     }
     if (p == end) break;
     const unsigned char c = *p;
