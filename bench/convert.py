@@ -10,7 +10,9 @@ come from the module's PERF timing lines.
 
 Each drawing is converted in a fresh interpreter, so that its peak memory is its own: "peak MB"
 is that process's peak resident size, "+MB" what the calls added to the interpreter with the
-module loaded. One thread means the process may run on one processor only.
+module loaded (MB are millions of bytes throughout). "x read" is the whole call over the read;
+"x mem" the peak over 1.5 times the GeoJSON text plus 10 times the drawing. One thread means the
+process may run on one processor only.
 
 usage: python3 bench/convert.py [--runs N] [--threads one|all|both] [--no-large] [FIXTURES]
        (default TOLVANE_FIXTURES or ../shared/fixtures; drawings below dwg/ and large/)
@@ -96,7 +98,8 @@ def main(argv=None):
     all_threads = len(os.sched_getaffinity(0))
 
     header = (f"{'drawing':36} {'thr':>3} {'size MB':>8} {'call ms':>9} {'read':>8} {'convert':>8} {'join':>7} "
-              f"{'dict':>7} {'DWG MB/s':>8} {'JSON MB/s':>9} {'features/s':>11} {'peak MB':>8} {'+MB':>6}")
+              f"{'dict':>7} {'DWG MB/s':>8} {'JSON MB/s':>9} {'features/s':>11} {'peak MB':>8} {'+MB':>6} "
+              f"{'x read':>6} {'x mem':>6}")
     print(header)
     totals = {}
     for path in files:
@@ -123,8 +126,10 @@ def main(argv=None):
             print(f"{name:36} {threads:3} {size / 1e6:8.2f} {median * 1000:9.1f} {stages.get('read', 0):8.1f} "
                   f"{stages.get('walk', 0) + stages.get('plan', 0):8.1f} {stages.get('join', 0):7.1f} "
                   f"{stages.get('dict', 0):7.1f} {size / 1e6 / median:8.1f} {json_mb / median:9.1f} "
-                  f"{features / median:11.0f} {figures['peak_kb'] / 1024:8.1f} "
-                  f"{(figures['peak_kb'] - figures['base_kb']) / 1024:6.1f}", flush=True)
+                  f"{features / median:11.0f} {figures['peak_kb'] * 1024 / 1e6:8.1f} "
+                  f"{(figures['peak_kb'] - figures['base_kb']) * 1024 / 1e6:6.1f} "
+                  f"{median * 1000 / max(stages.get('read', 0), 1e-3):6.2f} "
+                  f"{figures['peak_kb'] * 1024 / 1e6 / (1.5 * json_mb + 10 * size / 1e6):6.2f}", flush=True)
     for threads, (size, seconds) in sorted(totals.items()):
         print(f"all drawings with {threads} thread(s): {size / 1e6 / seconds:.1f} MB/s of DWG over the converted ones")
     return 0

@@ -33,6 +33,8 @@ void take(RunningBBox& box, const Vector2D& p) {
     box.min_y = box.max_y = p.y;
     return;
   }
+  // Most positions lie strictly inside the box so far, which they leave as it is.
+  if (p.x > box.min_x && p.x < box.max_x && p.y > box.min_y && p.y < box.max_y) return;
   box.min_x = min_num(box.min_x, p.x);
   box.min_y = min_num(box.min_y, p.y);
   box.max_x = max_num(box.max_x, p.x);

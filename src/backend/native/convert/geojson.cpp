@@ -95,6 +95,15 @@ void write_digits(std::uint64_t v, char* end) {
   }
 }
 
+// Moves count (at most 17) bytes down by one, a byte at a time: the barrier keeps the compiler
+// from making this a call to memmove, whose wide loads would wait on the digit stores just made.
+void shift_down_one(char* t, int count) {
+  for (int k = 0; k < count; ++k) {
+    t[k] = t[k + 1];
+    asm volatile("" ::: "memory");
+  }
+}
+
 }  // namespace
 
 void write_json_float(double value, TextBuffer& out) {
@@ -133,7 +142,7 @@ void write_json_float(double value, TextBuffer& out) {
     while (n > 1 && t[n] == '0') --n;
     const int int_digits = exponent >= 0 && exponent <= 15 ? exponent + 1 : 1;
     const int moved = std::min(n, int_digits);
-    for (int k = 0; k < moved; ++k) t[k] = t[k + 1];
+    shift_down_one(t, moved);
     if (exponent >= 0 && exponent <= 15 && n <= int_digits) {
       // ddd000.0
       t += n;
