@@ -37,8 +37,12 @@ Handle widest_free_run_start(std::vector<Handle> held) {
 // entity, so no node each), and those it hands out as it goes.
 class UsedHandles {
  public:
+  // `held` leads with the entities' handles, mostly ascending already: only what follows the
+  // ascending start is sorted, then merged in.
   explicit UsedHandles(std::vector<Handle> held) : held_(std::move(held)) {
-    std::sort(held_.begin(), held_.end());
+    const auto ascending_end = std::is_sorted_until(held_.begin(), held_.end());
+    std::sort(ascending_end, held_.end());
+    std::inplace_merge(held_.begin(), ascending_end, held_.end());
     held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
   }
   bool contains(Handle h) const { return std::binary_search(held_.begin(), held_.end(), h) || taken_.contains(h); }
@@ -59,11 +63,11 @@ class UsedHandles {
 std::vector<Handle> held_handles(const Document& d, const TableRecordHandles* table_records) {
   std::vector<Handle> used;
   used.reserve(d.objects.size() + d.entities.size() + 64);
-  for (const auto& [handle, object] : d.objects) used.push_back(handle);
   for (const SharedEntity& entity : d.entities) {
     if (!entity || entity->kind() == EntityKind::Block || entity->kind() == EntityKind::EndBlk) continue;
     used.push_back(entity->get_common().handle);
   }
+  for (const auto& [handle, object] : d.objects) used.push_back(handle);
   for (const Handle control :
        {d.block_records.control_handle, d.layers.control_handle, d.text_styles.control_handle,
         d.line_types.control_handle, d.views.control_handle, d.coordinate_systems.control_handle,

@@ -79,6 +79,18 @@ const std::uint64_t* HandlePositions::find(Handle handle) const {
   return it != pairs_.end() && it->first == handle ? &it->second : nullptr;
 }
 
+const std::uint64_t* HandlePositions::find_from(Handle handle, std::size_t& cursor) const {
+  constexpr std::size_t kSteps = 4;
+  auto from = pairs_.begin();
+  if (cursor < pairs_.size() && pairs_[cursor].first <= handle) {
+    from += static_cast<std::ptrdiff_t>(cursor);
+    for (std::size_t step = 0; step < kSteps && from != pairs_.end() && from->first < handle; ++step) ++from;
+  }
+  const auto it = std::lower_bound(from, pairs_.end(), handle, [](const Pair& pair, Handle h) { return pair.first < h; });
+  cursor = static_cast<std::size_t>(it - pairs_.begin());
+  return it != pairs_.end() && it->first == handle ? &it->second : nullptr;
+}
+
 bool compare_handles_by_index(const HandlePositions& positions, Handle a, Handle b) {
   if (positions.empty()) return false;
   const std::uint64_t* pa = positions.find(a);
@@ -92,8 +104,9 @@ void sort_handles_by_index(std::vector<Handle>& handles, const HandlePositions& 
   std::vector<KeyedHandle> keyed;
   keyed.reserve(handles.size());
   bool ordered = true;
+  std::size_t cursor = 0;
   for (const Handle h : handles) {
-    const std::uint64_t* p = positions.find(h);
+    const std::uint64_t* p = positions.find_from(h, cursor);
     const KeyedHandle key{p == nullptr, p ? *p : 0, h};
     if (ordered && !keyed.empty() && key_less(key, keyed.back())) ordered = false;
     keyed.push_back(key);

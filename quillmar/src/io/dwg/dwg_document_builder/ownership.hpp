@@ -25,6 +25,9 @@ class HandlePositions {
 
   // The position of `handle`, or null.
   const std::uint64_t* find(Handle handle) const;
+  // As find, for handles asked in mostly ascending order: `cursor` (0 at first) keeps where the
+  // last lookup ended, and a lookup just past it costs a step or two.
+  const std::uint64_t* find_from(Handle handle, std::size_t& cursor) const;
   bool empty() const { return pairs_.empty(); }
   std::size_t size() const { return pairs_.size(); }
 

@@ -141,5 +141,20 @@ TEST(OwnershipTest, CompareHandlesByIndex) {
             (std::vector<Handle>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
 }
 
+TEST(OwnershipTest, PositionsFoundInAnyQueryOrder) {
+  // Given out of order with a repeat: the later pair wins.
+  const HandlePositions positions = {{0x50, 1}, {0x10, 2}, {0x30, 3}, {0x20, 4}, {0x10, 5}, {0x40, 6}};
+  ASSERT_EQ(positions.size(), 5u);
+  std::size_t cursor = 0;
+  for (const Handle h : {0x0, 0x10, 0x11, 0x20, 0x50, 0x51, 0x30, 0x30, 0x10, 0x60, 0x40}) {
+    const std::uint64_t* expected = positions.find(h);
+    const std::uint64_t* found = positions.find_from(h, cursor);
+    ASSERT_EQ(found == nullptr, expected == nullptr) << h;
+    if (found != nullptr) EXPECT_EQ(*found, *expected) << h;
+  }
+  EXPECT_EQ(*positions.find(0x10), 5u);
+  EXPECT_EQ(positions.find(0x11), nullptr);
+}
+
 }  // namespace
 }  // namespace quillmar
