@@ -25,6 +25,7 @@
 #include "document/entries/ucs.hpp"
 #include "document/entries/view.hpp"
 #include "document/entries/vp_entity_header.hpp"
+#include "document/flat_handle_map.hpp"
 #include "document/entries/vport.hpp"
 #include "document/handle.hpp"
 #include "document/handle_hash.hpp"
@@ -105,7 +106,7 @@ class Document {
   std::vector<Handle> section_definition_owners;
   std::optional<PreviewImage> preview;
   // Position in `entities` of the entity with each registered handle.
-  HandleMap<std::uint64_t> entity_index;
+  FlatHandleMap<std::uint64_t> entity_index;
   // Every non-graphical object by handle, walked in insertion order.
   tsl::ordered_map<Handle, Object, HandleHash> objects;
   // Annotation-scale context-data record -> the further handle its reader reports (non-zero).

@@ -4,12 +4,9 @@
 
 namespace quillmar {
 
-std::uint64_t handle_hash_seed() {
-  static const std::uint64_t seed = [] {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-  }();
-  return seed;
+std::uint64_t draw_handle_hash_seed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 }  // namespace quillmar

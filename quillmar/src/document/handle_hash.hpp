@@ -12,8 +12,14 @@
 
 namespace quillmar {
 
-// The process-wide random key, drawn once on first use.
-std::uint64_t handle_hash_seed();
+// Draws a random key; handle_hash_seed keeps the first one.
+std::uint64_t draw_handle_hash_seed();
+
+// The process-wide random key, drawn once on first use (inline: every hash reads it).
+inline std::uint64_t handle_hash_seed() {
+  static const std::uint64_t seed = draw_handle_hash_seed();
+  return seed;
+}
 
 struct HandleHash {
   std::size_t operator()(Handle handle) const noexcept {

@@ -11,9 +11,8 @@ namespace {
 
 constexpr Handle kMaxHandle = std::numeric_limits<Handle>::max();
 
-// The start of the widest run of handles in [16, 2^64 - 2] that `used` does not hold.
-Handle widest_free_run_start(const HandleSet& used) {
-  std::vector<Handle> held(used.begin(), used.end());
+// The start of the widest run of handles in [16, 2^64 - 2] that `held` does not hold.
+Handle widest_free_run_start(std::vector<Handle> held) {
   std::sort(held.begin(), held.end());
   Handle best_start = Document::kFirstFreeHandle;
   Handle best_length = 0;
@@ -34,25 +33,51 @@ Handle widest_free_run_start(const HandleSet& used) {
   return best_start;
 }
 
+// The handles this step must not give out: those the drawing holds, kept sorted (one per
+// entity, so no node each), and those it hands out as it goes.
+class UsedHandles {
+ public:
+  // `held` leads with the entities' handles, mostly ascending already: only what follows the
+  // ascending start is sorted, then merged in.
+  explicit UsedHandles(std::vector<Handle> held) : held_(std::move(held)) {
+    const auto ascending_end = std::is_sorted_until(held_.begin(), held_.end());
+    std::sort(ascending_end, held_.end());
+    std::inplace_merge(held_.begin(), ascending_end, held_.end());
+    held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+  }
+  bool contains(Handle h) const { return std::binary_search(held_.begin(), held_.end(), h) || taken_.contains(h); }
+  // False when `h` was used already.
+  bool insert(Handle h) { return !std::binary_search(held_.begin(), held_.end(), h) && taken_.insert(h).second; }
+  std::vector<Handle> all() const {
+    std::vector<Handle> handles = held_;
+    handles.insert(handles.end(), taken_.begin(), taken_.end());
+    return handles;
+  }
+
+ private:
+  std::vector<Handle> held_;  // ascending, each once
+  HandleSet taken_;
+};
+
 // Every handle the drawing holds, BLOCK and ENDBLK entities and colliding table entries aside.
-HandleSet held_handles(const Document& d, const TableRecordHandles* table_records) {
-  HandleSet used;
+std::vector<Handle> held_handles(const Document& d, const TableRecordHandles* table_records) {
+  std::vector<Handle> used;
   used.reserve(d.objects.size() + d.entities.size() + 64);
-  for (const auto& [handle, object] : d.objects) used.insert(handle);
   for (const SharedEntity& entity : d.entities) {
     if (!entity || entity->kind() == EntityKind::Block || entity->kind() == EntityKind::EndBlk) continue;
-    used.insert(entity->get_common().handle);
+    used.push_back(entity->get_common().handle);
   }
+  for (const auto& [handle, object] : d.objects) used.push_back(handle);
   for (const Handle control :
        {d.block_records.control_handle, d.layers.control_handle, d.text_styles.control_handle,
         d.line_types.control_handle, d.views.control_handle, d.coordinate_systems.control_handle,
         d.vports.control_handle, d.app_ids.control_handle, d.dim_styles.control_handle,
         d.vp_entity_headers.control_handle}) {
-    used.insert(control);
+    used.push_back(control);
   }
   const auto add_entries = [&](const auto& table, const HandleSet* records) {
     for (const auto& [key, entry] : table) {
-      if (records == nullptr || !table_records->collides(*records, entry.handle)) used.insert(entry.handle);
+      if (records == nullptr || !table_records->collides(*records, entry.handle)) used.push_back(entry.handle);
     }
   };
   const TableRecordHandles* t = table_records;
@@ -82,11 +107,11 @@ void reserve_block_entity_handles(Document& document, std::span<const Handle> ob
     seed = 1;
   }
 
-  HandleSet used = held_handles(document, table_records);
+  UsedHandles used(held_handles(document, table_records));
   Handle candidate = seed == 0 ? 1 : seed;
   const auto take_free = [&]() {
     for (;;) {
-      if (candidate == kMaxHandle) candidate = widest_free_run_start(used);
+      if (candidate == kMaxHandle) candidate = widest_free_run_start(used.all());
       if (!used.contains(candidate)) break;
       ++candidate;
     }
@@ -95,7 +120,7 @@ void reserve_block_entity_handles(Document& document, std::span<const Handle> ob
   };
   document.block_records.for_each_mut([&](const std::string&, BlockRecord& record) {
     for (Handle* field : {&record.block_entity_handle, &record.end_block_handle}) {
-      if (*field != 0 && used.insert(*field).second) continue;
+      if (*field != 0 && used.insert(*field)) continue;
       *field = take_free();
     }
   });

@@ -10,6 +10,7 @@
 #include "document/document.hpp"
 #include "io/dwg/dwg_document_builder/class_type_map.hpp"
 #include "io/dwg/dwg_document_builder/document_builder.hpp"
+#include "io/dwg/dwg_document_builder/ownership.hpp"
 #include "io/dwg/dwg_document_builder/record_catalogue.hpp"
 #include "io/dwg/dwg_document_builder/table_commit.hpp"
 #include "io/dwg/dwg_document_builder/table_record_handles.hpp"
@@ -51,7 +52,7 @@ struct BuildState {
 
   // Made by the ownership phase for R13 to R2000 files (their blocks list entities in file
   // order): the stream offset of every catalogued record.
-  std::optional<HandleMap<std::uint64_t>> record_offsets;
+  std::optional<HandlePositions> record_offsets;
   // Made on first use, by the block-entity handles; the repair phase uses them again.
   std::optional<TableRecordHandles> table_records;
 

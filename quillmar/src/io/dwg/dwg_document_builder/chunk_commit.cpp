@@ -1,6 +1,7 @@
 #include "io/dwg/dwg_document_builder/chunk_commit.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -44,6 +45,7 @@ std::vector<Handle> catalogue_handles(std::span<const RecordWorkItem> catalogue)
   std::vector<Handle> handles;
   handles.reserve(catalogue.size());
   for (const RecordWorkItem& item : catalogue) handles.push_back(item.handle);
+  if (std::adjacent_find(handles.begin(), handles.end(), std::greater_equal<>()) == handles.end()) return handles;
   std::sort(handles.begin(), handles.end());
   handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
   return handles;

@@ -31,11 +31,12 @@ void run_ownership_phase(BuildState& s) {
   // R13 to R2000 blocks whose record names no entities list them in file order.
   const StreamReaderKind kind = s.reader.stream_kind();
   if (kind == StreamReaderKind::AC12 || kind == StreamReaderKind::AC15) {
-    HandleMap<std::uint64_t>& offsets = s.record_offsets.emplace();
+    std::vector<HandlePositions::Pair> offsets;
     offsets.reserve(s.work_items.size());
     for (const RecordWorkItem& item : s.work_items) {
-      offsets.insert_or_assign(item.handle, static_cast<std::uint64_t>(item.stream_offset));
+      offsets.emplace_back(item.handle, static_cast<std::uint64_t>(item.stream_offset));
     }
+    s.record_offsets.emplace(std::move(offsets));
   }
   resolve_entity_owners(s.document, &s.owner_links, s.record_offsets ? &*s.record_offsets : nullptr);
   s.perf_line(format("[perf] dwg-build ownership={:.1}ms entities={} blocks={}", elapsed_ms(start),

@@ -70,7 +70,7 @@ bool ensure_space_record(Document& d, Handle HeaderVariables::*field, const char
 }  // namespace
 
 void ensure_layout_block_records(Document& document, const HandleMap<Handle>* owner_links,
-                                 const HandleMap<std::uint64_t>* record_offsets) {
+                                 const HandlePositions* record_offsets) {
   bool made = ensure_space_record(document, &HeaderVariables::model_space_block_handle, "*Model_Space");
   made = ensure_space_record(document, &HeaderVariables::paper_space_block_handle, "*Paper_Space") || made;
   if (made) resolve_entity_owners(document, owner_links, record_offsets);

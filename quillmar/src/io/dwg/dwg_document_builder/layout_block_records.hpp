@@ -7,6 +7,7 @@
 
 #include "document/document.hpp"
 #include "document/handle_hash.hpp"
+#include "io/dwg/dwg_document_builder/ownership.hpp"
 
 namespace quillmar {
 
@@ -19,6 +20,6 @@ namespace quillmar {
 // handle keeps its place. When a record was made, ownership is resolved again with the first
 // run's owner links and record offsets, so that the other block records keep their lists.
 void ensure_layout_block_records(Document& document, const HandleMap<Handle>* owner_links,
-                                 const HandleMap<std::uint64_t>* record_offsets);
+                                 const HandlePositions* record_offsets);
 
 }  // namespace quillmar

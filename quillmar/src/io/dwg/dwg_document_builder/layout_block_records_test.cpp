@@ -145,7 +145,7 @@ TEST(LayoutBlockRecords, BlocksKeepTheirFileOrder) {
   add_line(d, 0x41, 0x30);
   add_line(d, 0x42, 0x30);
   add_line(d, 0x43, 0x30);
-  const HandleMap<std::uint64_t> offsets = {{0x41, 900}, {0x42, 100}, {0x43, 500}};
+  const HandlePositions offsets = {{0x41, 900}, {0x42, 100}, {0x43, 500}};
   const HandleMap<Handle> links;
   Document without = d;
   ensure_layout_block_records(d, &links, &offsets);

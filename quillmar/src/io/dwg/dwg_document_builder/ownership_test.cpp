@@ -97,7 +97,7 @@ TEST(OwnershipTest, OrderOfTheBlocksOwnListThenRecordOrderThenEntityOrder) {
   for (const Handle h : {0x10, 0x20, 0x30, 0x25}) add(d, 0x100 + h, kBlock);
   for (const Handle h : {0x10, 0x20, 0x30}) add(d, 0x200 + h, kModel);
   d.block_entities[kBlock] = {0x130, 0x110, 0x120, 0x130};  // 0x125 not named: last
-  const HandleMap<std::uint64_t> offsets = {{0x210, 300}, {0x230, 100}};  // 0x220 has none: last
+  const HandlePositions offsets = {{0x210, 300}, {0x230, 100}};  // 0x220 has none: last
   resolve_entity_owners(d, nullptr, &offsets);
   EXPECT_EQ(members(d, "B"), (std::vector<Handle>{0x110, 0x120, 0x130, 0x125}));
   EXPECT_EQ(members(d, "*Model_Space"), (std::vector<Handle>{0x230, 0x210, 0x220}));
@@ -120,25 +120,40 @@ TEST(OwnershipTest, ListsAreRebuiltAndDuplicatesListedOnce) {
 }
 
 TEST(OwnershipTest, CompareHandlesByIndex) {
-  const HandleMap<std::uint64_t> empty;
+  const HandlePositions empty;
   EXPECT_FALSE(compare_handles_by_index(empty, 1, 2));
   EXPECT_FALSE(compare_handles_by_index(empty, 2, 1));
-  const HandleMap<std::uint64_t> positions = {{1, 5}, {2, 3}};
+  const HandlePositions positions = {{1, 5}, {2, 3}};
   EXPECT_TRUE(compare_handles_by_index(positions, 2, 1));
   EXPECT_FALSE(compare_handles_by_index(positions, 1, 2));
   EXPECT_TRUE(compare_handles_by_index(positions, 1, 9));   // absent goes last
   EXPECT_FALSE(compare_handles_by_index(positions, 9, 1));
   EXPECT_FALSE(compare_handles_by_index(positions, 9, 8));
   std::vector<Handle> many;
-  HandleMap<std::uint64_t> reverse;
+  std::vector<HandlePositions::Pair> reverse;
   for (Handle h = 1; h <= 30; ++h) {
     many.push_back(h);
-    if (h % 3 != 0) reverse.emplace(h, 100 - h);
+    if (h % 3 != 0) reverse.emplace_back(h, 100 - h);
   }
-  sort_handles_by_index(many, reverse);
+  sort_handles_by_index(many, HandlePositions(std::move(reverse)));
   EXPECT_EQ(many.front(), 29u);
   EXPECT_EQ((std::vector<Handle>(many.end() - 10, many.end())),
             (std::vector<Handle>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
+}
+
+TEST(OwnershipTest, PositionsFoundInAnyQueryOrder) {
+  // Given out of order with a repeat: the later pair wins.
+  const HandlePositions positions = {{0x50, 1}, {0x10, 2}, {0x30, 3}, {0x20, 4}, {0x10, 5}, {0x40, 6}};
+  ASSERT_EQ(positions.size(), 5u);
+  std::size_t cursor = 0;
+  for (const Handle h : {0x0, 0x10, 0x11, 0x20, 0x50, 0x51, 0x30, 0x30, 0x10, 0x60, 0x40}) {
+    const std::uint64_t* expected = positions.find(h);
+    const std::uint64_t* found = positions.find_from(h, cursor);
+    ASSERT_EQ(found == nullptr, expected == nullptr) << h;
+    if (found != nullptr) EXPECT_EQ(*found, *expected) << h;
+  }
+  EXPECT_EQ(*positions.find(0x10), 5u);
+  EXPECT_EQ(positions.find(0x11), nullptr);
 }
 
 }  // namespace

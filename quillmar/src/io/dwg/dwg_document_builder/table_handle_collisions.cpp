@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "io/dwg/dwg_document_builder/chunk_commit.hpp"
+
 namespace quillmar {
 namespace {
 
@@ -39,8 +41,7 @@ void note_table_record(Pass1RecordHandles& handles, const ParsedTableRecord& rec
 TableRecordHandles collect_table_record_handles(std::span<const RecordWorkItem> work_items, const NameLookups& names,
                                                 const Pass1RecordHandles& pass1) {
   TableRecordHandles t;
-  t.catalogued.reserve(work_items.size());
-  for (const RecordWorkItem& item : work_items) t.catalogued.insert(item.handle);
+  t.catalogued = catalogue_handles(work_items);
   const auto keys = [](const HandleMap<std::string>& map) {
     HandleSet set;
     set.reserve(map.size());

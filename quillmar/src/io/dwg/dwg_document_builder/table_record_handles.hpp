@@ -5,8 +5,10 @@
 // "collides": the repair phase moves it to a fresh handle, and until then it must not count as
 // the holder of that handle.
 
+#include <algorithm>
 #include <span>
 #include <unordered_set>
+#include <vector>
 
 #include "document/handle.hpp"
 #include "document/handle_hash.hpp"
@@ -28,8 +30,9 @@ struct Pass1RecordHandles {
 };
 
 struct TableRecordHandles {
-  // Every record the catalogue placed and typed, whatever became of it later.
-  HandleSet catalogued;
+  // Every record the catalogue placed and typed, whatever became of it later; ascending, each
+  // once.
+  std::vector<Handle> catalogued;
   // The records each table read in the first pass.
   HandleSet layers;
   HandleSet line_types;
@@ -43,7 +46,7 @@ struct TableRecordHandles {
   // An entry of a table whose records are `records` collides when its handle is a record of
   // the file that is none of them.
   bool collides(const HandleSet& records, Handle handle) const {
-    return handle != 0 && catalogued.contains(handle) && !records.contains(handle);
+    return handle != 0 && std::binary_search(catalogued.begin(), catalogued.end(), handle) && !records.contains(handle);
   }
 };
 
