@@ -104,17 +104,23 @@ DwgResult<EmbedResult> convert_document(const quillmar::Document& document, std:
   for (std::size_t i = 0; i < parts.size(); ++i) std::tie(parts[i].first, parts[i].last) = plan.parts()[i];
   const quillmar::PerfInstant planned = quillmar::perf_now();
 
+  // The input's digest is one more piece of work beside the parts, the first one taken.
+  EmbedResult result;
   auto convert_parts = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) convert_part(document, plan, options, parts[i]);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i == 0) {
+        result.source_sha256 = sha256_hex(data);
+      } else {
+        convert_part(document, plan, options, parts[i - 1]);
+      }
+    }
   };
-  if (auto failure = quillmar::parallel::for_each_range(parts.size(), 1, convert_parts)) {
+  if (auto failure = quillmar::parallel::for_each_range(parts.size() + 1, 1, convert_parts)) {
     // Only memory running out stops a part: the walk books every other problem.
     throw std::runtime_error(failure->message);
   }
   const quillmar::PerfInstant walked = quillmar::perf_now();
 
-  EmbedResult result;
-  result.source_sha256 = sha256_hex(data);
 
   // The text: the head, each part's features, the tail with the foreign member. A part's text is
   // its own JSON array; its brackets give way to the collection's bracket and separators.
