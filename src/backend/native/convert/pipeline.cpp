@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -37,7 +38,7 @@ const quillmar::BlockRecord* find_model_space(const quillmar::Document& document
 // A run of work items converted on one thread, with everything it produces.
 struct Part {
   std::size_t first = 0, last = 0;
-  FeatureSink sink;
+  std::optional<FeatureSink> sink;  // made by the part's worker, which touches its first pages
   ConversionTally tally;
   std::uint64_t features_read_back = 0;
   Utf8Summary text_summary;
@@ -60,12 +61,13 @@ std::uint64_t count_features(FeatureSink& sink) {
 void convert_part(const quillmar::Document& document, const ConversionPlan& plan, const ConvertOptions& options,
                   Part& part) {
   part.tally.expansion_limit = plan.expansion_limit();
-  for (std::size_t i = part.first; i < part.last; ++i) walk_item(document, plan.items()[i], options, part.tally, part.sink);
-  part.sink.finish();
-  part.features_read_back = count_features(part.sink);
-  const std::string_view text = part.sink.features_text();
-  part.text_summary = part.sink.text().is_ascii() ? Utf8Summary{true, text.size(), 0x7F} : summarize_utf8(text);
-  part.sink.drop_unused_pages();
+  FeatureSink& sink = part.sink.emplace();
+  for (std::size_t i = part.first; i < part.last; ++i) walk_item(document, plan.items()[i], options, part.tally, sink);
+  sink.finish();
+  part.features_read_back = count_features(sink);
+  const std::string_view text = sink.features_text();
+  part.text_summary = sink.text().is_ascii() ? Utf8Summary{true, text.size(), 0x7F} : summarize_utf8(text);
+  sink.drop_unused_pages();
 }
 
 // One read through the reader; an exception escaping it becomes an error like any other.
@@ -131,12 +133,13 @@ DwgResult<EmbedResult> convert_document(const quillmar::Document& document, std:
   bool first = true;
   for (Part& part : parts) {
     tally.merge(std::move(part.tally));
-    extend_bbox_with_box(bbox, part.sink.bbox);
+    FeatureSink& sink = *part.sink;
+    extend_bbox_with_box(bbox, sink.bbox);
     result.feature_count += part.features_read_back;
-    if (part.sink.feature_count() == 0) continue;
-    const std::size_t length = part.sink.features_text().size();
+    if (sink.feature_count() == 0) continue;
+    const std::size_t length = sink.features_text().size();
     if (!first) result.geojson.append(",");
-    result.geojson.append(part.sink.take_text(), 1, length, part.text_summary);
+    result.geojson.append(sink.take_text(), 1, length, part.text_summary);
     first = false;
   }
   // The foreign member: what the coordinates are, and the digest of the input.
