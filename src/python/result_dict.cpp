@@ -10,7 +10,6 @@
 
 #include "embed_result.hpp"
 #include "parallel/worker_pool.hpp"
-#include "text_buffer.hpp"
 #include "utf8_text.hpp"
 #include "util/format.hpp"
 #include "util/perf_timer.hpp"

@@ -116,14 +116,14 @@ struct Member {
   const JsonValue* value = nullptr;
 };
 
-// Members in key order; of two with the same key the later one wins. Insertion sort: a feature
-// has a handful of members, and equal keys keep their order.
 // Byte order of keys; most differ in their first byte, which spares the library compare.
 bool key_less(std::string_view a, std::string_view b) {
   if (!a.empty() && !b.empty() && a[0] != b[0]) return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
   return a < b;
 }
 
+// Members in key order; of two with the same key the later one wins. Insertion sort: a feature
+// has a handful of members, and equal keys keep their order.
 template <class Members>
 void write_properties(const ConvertedEntity& entity, Members& members, std::size_t count, TextBuffer& out) {
   for (std::size_t i = 1; i < count; ++i) {

@@ -24,8 +24,7 @@ std::size_t round_to_pages(std::size_t n) {
 // How far ahead of the writer pages are made present at once.
 constexpr std::size_t kReadyStretch = 256 * 1024;
 
-}  // namespace
-
+// Makes the whole pages within [data, data + n) present at once, where the kernel can.
 void populate_pages(void* data, std::size_t n) {
 #ifdef MADV_POPULATE_WRITE
   const std::size_t page = page_size();
@@ -38,6 +37,8 @@ void populate_pages(void* data, std::size_t n) {
   (void)n;
 #endif
 }
+
+}  // namespace
 
 void TextBuffer::make_room(std::size_t more) {
   if (capacity_ - size_ < more) grow(more);

@@ -104,7 +104,4 @@ class TextBuffer {
   bool non_ascii_ = false;
 };
 
-// Makes the whole pages within [data, data + n) present at once, where the kernel can.
-void populate_pages(void* data, std::size_t n);
-
 }  // namespace tolvane
