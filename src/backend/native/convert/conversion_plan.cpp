@@ -25,6 +25,8 @@ ConversionPlan::ConversionPlan(const quillmar::Document& document, const quillma
       part_weight_(std::max<std::uint64_t>(part_weight, 1)),
       counter_(document, expansion_limit),
       top_(model_space_context()) {
+  // One item for each entry at least (a shared-out expansion adds more).
+  items_.reserve(model_space.entities.size());
   std::uint64_t position = 0;
   for (const quillmar::Handle handle : model_space.entities) {
     const Entity* entity = document.find_entity(handle);
