@@ -81,6 +81,16 @@ DwgResult<DrawingRead> guarded_read(const DrawingReader& reader, std::span<const
   }
 }
 
+// A large drawing's entities take one thread tens of milliseconds to free; the pool's threads
+// free them side by side. What is left of the document goes when it leaves scope.
+void release_entities(quillmar::Document& document) {
+  auto release = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) document.entities[i].reset();
+  };
+  // A range the pool could not run keeps its entities for the document's own destructor.
+  (void)quillmar::parallel::for_each_range(document.entities.size(), 4096, release);
+}
+
 }  // namespace
 
 bool has_drawing_content(const quillmar::Document& document) {
@@ -211,7 +221,9 @@ DwgResult<EmbedResult> convert_dwg_bytes_with(const DrawingReader& reader, std::
   ConvertOptions options;
   options.curve_tolerance = curve_tolerance.value_or(0.05);
   options.polygonize_closed = polygonize_closed;
-  return convert_document(read->document, data, options, std::move(warnings));
+  DwgResult<EmbedResult> converted = convert_document(read->document, data, options, std::move(warnings));
+  release_entities(read->document);
+  return converted;
 }
 
 DwgResult<EmbedResult> convert_dwg_bytes(std::span<const std::uint8_t> data, bool polygonize_closed,

@@ -17,7 +17,6 @@ constexpr std::uint64_t kPointBits = 6;
 constexpr std::uint64_t kSectionVertexBits = 7 * 2 + 8;
 constexpr std::uint64_t kClipBits = 1 + 2 + 2;
 constexpr std::uint64_t kCroppingBits = 2 + 1 + 1 + 9 * 2 + 2;
-constexpr std::uint64_t kRawPointBits = 128;
 constexpr std::uint64_t kTextBits = 2;
 
 constexpr std::uint32_t kMaxSectionVertices = SectionLine::kMaxVertices;
