@@ -25,14 +25,18 @@ enum class ItemStart : std::uint8_t { Main, Handles, Text };
 
 // True while an item beginning in `start` can still start inside its stream: data bits left in
 // the main stream, 8 bits (the shortest reference) in the handle stream, or text left in the
-// string stream (the main stream's data before R2007).
+// string stream (the main stream's data before R2007). A record of R2007 or later without a
+// string stream holds no text: its text reader stands at its end, where a text reads as empty
+// and consumes nothing, so it bounds nothing either.
 inline bool item_can_start(const RecordStreams& streams, ItemStart start) {
   switch (start) {
     case ItemStart::Handles:
       return streams.handles ? streams.handles->remaining_bits() >= 8 : main_data_bits_left(streams) >= 8;
     case ItemStart::Text:
-      if (streams.text && streams.text->string_stream_position() >= 0) {
-        return streams.text->string_stream_position() < streams.text->string_stream_end();
+      if (streams.text) {
+        const BitReader& text = *streams.text;
+        if (text.string_stream_position() < 0) return !text.is_at_end();
+        return text.string_stream_position() < text.string_stream_end();
       }
       return main_bits_remain(streams);
     case ItemStart::Main:
