@@ -150,7 +150,9 @@ TEST(OwnershipTest, PositionsFoundInAnyQueryOrder) {
     const std::uint64_t* expected = positions.find(h);
     const std::uint64_t* found = positions.find_from(h, cursor);
     ASSERT_EQ(found == nullptr, expected == nullptr) << h;
-    if (found != nullptr) EXPECT_EQ(*found, *expected) << h;
+    if (found != nullptr) {
+      EXPECT_EQ(*found, *expected) << h;
+    }
   }
   EXPECT_EQ(*positions.find(0x10), 5u);
   EXPECT_EQ(positions.find(0x11), nullptr);
