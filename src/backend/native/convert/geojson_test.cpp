@@ -128,7 +128,9 @@ TEST(GeoJsonWriter, StringsMatchAByteByByteEscaper) {
   for (int i = 0; i < 20000; ++i) {
     std::string s(random() % 40, 'x');
     const std::size_t specials = random() % 4;
-    for (std::size_t k = 0; k < specials && !s.empty(); ++k) s[random() % s.size()] = alphabet[random() % alphabet.size()];
+    for (std::size_t k = 0; k < specials && !s.empty(); ++k) {
+      s[random() % s.size()] = alphabet[random() % alphabet.size()];
+    }
     TextBuffer out;
     write_json_string(s, out);
     ASSERT_EQ(out.view(), reference(s));

@@ -133,7 +133,6 @@ DwgResult<EmbedResult> convert_document(const quillmar::Document& document, std:
   }
   const quillmar::PerfInstant walked = quillmar::perf_now();
 
-
   // The text: the head, each part's features, the tail with the foreign member. A part's text is
   // its own JSON array; its brackets give way to the collection's bracket and separators.
   ConversionTally tally;

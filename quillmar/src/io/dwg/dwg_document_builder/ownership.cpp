@@ -86,7 +86,8 @@ const std::uint64_t* HandlePositions::find_from(Handle handle, std::size_t& curs
     from += static_cast<std::ptrdiff_t>(cursor);
     for (std::size_t step = 0; step < kSteps && from != pairs_.end() && from->first < handle; ++step) ++from;
   }
-  const auto it = std::lower_bound(from, pairs_.end(), handle, [](const Pair& pair, Handle h) { return pair.first < h; });
+  const auto it =
+      std::lower_bound(from, pairs_.end(), handle, [](const Pair& pair, Handle h) { return pair.first < h; });
   cursor = static_cast<std::size_t>(it - pairs_.begin());
   return it != pairs_.end() && it->first == handle ? &it->second : nullptr;
 }
