@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "conversion_support.hpp"
 
@@ -20,25 +21,15 @@ std::optional<Vector3D> unit_tangent(const Vector3D& t) {
   return scaled * (1.0 / scaled.length());
 }
 
-// The three cubic basis functions that do not vanish at the simple knot t[k], k the span:
-// N[k-3], N[k-2], N[k-1] (N[k] is 0 there).
+// The three cubic basis functions that do not vanish at the simple knot t[k]: N[k-3], N[k-2],
+// N[k-1] (N[k] is 0 there), in the closed form for a knot; they sum to 1.
 std::array<double, 3> basis_at_knot(const std::vector<double>& t, std::size_t k) {
-  const double x = t[k];
-  std::array<double, 4> n{1.0, 0.0, 0.0, 0.0};
-  std::array<double, 4> left{};
-  std::array<double, 4> right{};
-  for (std::size_t j = 1; j <= 3; ++j) {
-    left[j] = x - t[k + 1 - j];
-    right[j] = t[k + j] - x;
-    double saved = 0.0;
-    for (std::size_t r = 0; r < j; ++r) {
-      const double term = n[r] / (right[r + 1] + left[j - r]);
-      n[r] = saved + right[r + 1] * term;
-      saved = left[j - r] * term;
-    }
-    n[j] = saved;
-  }
-  return {n[0], n[1], n[2]};
+  const double ahead = t[k + 1] - t[k];
+  const double behind = t[k] - t[k - 1];
+  const double across = t[k + 1] - t[k - 1];
+  const double first = ahead * ahead / ((t[k + 1] - t[k - 2]) * across);
+  const double third = behind * behind / ((t[k + 2] - t[k - 1]) * across);
+  return {first, 1.0 - first - third, third};
 }
 
 // One row of the tridiagonal system: sub·P[i-1] + diagonal·P[i] + super·P[i+1] = rhs.
@@ -48,31 +39,6 @@ struct Row {
   double super = 0.0;
   Vector3D rhs;
 };
-
-// Thomas elimination without pivoting: the interpolation matrix is totally positive apart from
-// its end rows, which are diagonally dominant. Fails on a vanishing pivot.
-bool solve_tridiagonal(std::vector<Row>& rows, std::vector<Vector3D>& out) {
-  const std::size_t m = rows.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    Row& row = rows[i];
-    if (i > 0) {
-      const Row& above = rows[i - 1];  // already divided by its pivot
-      const double pivot = row.diagonal - row.sub * above.super;
-      const double scale = std::fabs(row.diagonal) + std::fabs(row.sub * above.super);
-      if (!(std::fabs(pivot) > kEpsilon * scale)) return false;
-      row.diagonal = pivot;
-      row.rhs -= above.rhs * row.sub;
-    } else if (!(std::fabs(row.diagonal) > 0.0)) {
-      return false;
-    }
-    row.super /= row.diagonal;
-    row.rhs = row.rhs * (1.0 / row.diagonal);
-  }
-  out.resize(m);
-  out[m - 1] = rows[m - 1].rhs;
-  for (std::size_t i = m - 1; i-- > 0;) out[i] = rows[i].rhs - out[i + 1] * rows[i].super;
-  return std::all_of(out.begin(), out.end(), [](const Vector3D& p) { return is_finite(p); });
-}
 
 }  // namespace
 
@@ -87,52 +53,69 @@ std::expected<FitCurve, std::string> interpolate_fit_points(std::span<const Vect
   if (f.size() < 2) return std::unexpected("fewer than two distinct fit points");
   if (!is_finite(start_tangent) || !is_finite(end_tangent)) return std::unexpected("non-finite end tangent");
 
-  // Parameters by chord length; knots u0 four times, the inner ones once, the last four times.
+  // Parameters u[i] by chord length, as knots: u[0] four times, the inner ones once, u[n] four
+  // times, so that u[i] is knot i + 3.
   const std::size_t n = f.size() - 1;
-  std::vector<double> u(n + 1, 0.0);
-  for (std::size_t i = 1; i <= n; ++i) u[i] = u[i - 1] + (f[i] - f[i - 1]).length();
-  if (!std::isfinite(u[n])) return std::unexpected("non-finite chord-length parameters");
-  // Parameters that rounding made equal would double a knot under a fit point.
-  for (std::size_t i = 1; i <= n; ++i) {
-    if (!(u[i] > u[i - 1])) return std::unexpected("singular interpolation system");
-  }
   FitCurve curve;
   std::vector<double>& t = curve.knots;
-  t.reserve(n + 7);
-  t.insert(t.end(), 3, u[0]);
-  t.insert(t.end(), u.begin(), u.end());
-  t.insert(t.end(), 3, u[n]);
+  t.assign(n + 7, 0.0);
+  for (std::size_t i = 1; i <= n; ++i) {
+    t[i + 3] = t[i + 2] + (f[i] - f[i - 1]).length();
+    if (!std::isfinite(t[i + 3])) return std::unexpected("non-finite chord-length parameters");
+    // Parameters that rounding made equal would double a knot under a fit point.
+    if (!(t[i + 3] > t[i + 2])) return std::unexpected("singular interpolation system");
+  }
+  std::fill(t.begin() + static_cast<std::ptrdiff_t>(n + 4), t.end(), t[n + 3]);
 
-  // Unknowns P[1] .. P[n+1]; P[0] and P[n+2] are the end fit points. Row 0 and row n are the end
-  // conditions, row i the curve at u[i].
+  // Row i of the system for the unknowns P[1] .. P[n+1] (P[0] and P[n+2] are the end fit points):
+  // the end conditions in rows 0 and n, the curve through f[i] between them.
   const std::size_t last = n + 2;
-  std::vector<Row> rows(n + 1);
-  if (const auto ts = unit_tangent(start_tangent)) {
-    rows[0] = {0.0, 1.0, 0.0, f[0] + *ts * ((t[4] - t[1]) / 3.0)};
-  } else {
-    // Equal first and second derivative differences: h2·(P1 - P0) = h1·(P2 - P1).
-    const double h1 = t[4] - t[1];
-    const double h2 = t[5] - t[2];
-    rows[0] = {0.0, h1 + h2, -h1, f[0] * h2};
-  }
-  for (std::size_t i = 1; i < n; ++i) {
+  const std::optional<Vector3D> ts = unit_tangent(start_tangent);
+  const std::optional<Vector3D> te = unit_tangent(end_tangent);
+  const auto row = [&](std::size_t i) -> Row {
+    if (i == 0) {
+      if (ts) return {0.0, 1.0, 0.0, f[0] + *ts * ((t[4] - t[1]) / 3.0)};
+      // Equal first and second derivative differences: h2·(P1 - P0) = h1·(P2 - P1).
+      const double h1 = t[4] - t[1];
+      const double h2 = t[5] - t[2];
+      return {0.0, h1 + h2, -h1, f[0] * h2};
+    }
+    if (i == n) {
+      if (te) return {0.0, 1.0, 0.0, f[n] - *te * ((t[last + 3] - t[last]) / 3.0)};
+      const double h1 = t[last + 3] - t[last];
+      const double h2 = t[last + 2] - t[last - 1];
+      return {-h1, h1 + h2, 0.0, f[n] * h2};
+    }
     const std::array<double, 3> b = basis_at_knot(t, i + 3);
-    rows[i] = {b[0], b[1], b[2], f[i]};
-  }
-  if (const auto te = unit_tangent(end_tangent)) {
-    rows[n] = {0.0, 1.0, 0.0, f[n] - *te * ((t[last + 3] - t[last]) / 3.0)};
-  } else {
-    const double h1 = t[last + 3] - t[last];
-    const double h2 = t[last + 2] - t[last - 1];
-    rows[n] = {-h1, h1 + h2, 0.0, f[n] * h2};
-  }
+    return {b[0], b[1], b[2], f[i]};
+  };
 
-  std::vector<Vector3D> inner;
-  if (!solve_tridiagonal(rows, inner)) return std::unexpected("singular interpolation system");
-  curve.control_points.reserve(n + 3);
-  curve.control_points.push_back(f[0]);
-  curve.control_points.insert(curve.control_points.end(), inner.begin(), inner.end());
-  curve.control_points.push_back(f[n]);
+  // Thomas elimination without pivoting: the interpolation matrix is totally positive apart from
+  // its end rows, which are diagonally dominant. Row i, divided by its pivot, leaves its right-hand
+  // side in P[i + 1] and its super-diagonal in `super`; substitution then runs back up.
+  std::vector<Vector3D>& p = curve.control_points;
+  p.resize(n + 3);
+  p[0] = f[0];
+  p[last] = f[n];
+  std::vector<double> super(n + 1);
+  for (std::size_t i = 0; i <= n; ++i) {
+    const Row r = row(i);
+    double pivot = r.diagonal;
+    Vector3D rhs = r.rhs;
+    double scale = std::fabs(r.diagonal);
+    if (i > 0) {
+      pivot -= r.sub * super[i - 1];
+      rhs -= p[i] * r.sub;
+      scale += std::fabs(r.sub * super[i - 1]);
+    }
+    if (!(std::fabs(pivot) > kEpsilon * scale)) return std::unexpected("singular interpolation system");
+    super[i] = r.super / pivot;
+    p[i + 1] = rhs * (1.0 / pivot);
+  }
+  for (std::size_t i = n; i-- > 0;) p[i + 1] -= p[i + 2] * super[i];
+  if (!std::all_of(p.begin(), p.end(), [](const Vector3D& q) { return is_finite(q); })) {
+    return std::unexpected("singular interpolation system");
+  }
   return curve;
 }
 

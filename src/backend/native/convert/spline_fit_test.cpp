@@ -121,6 +121,8 @@ TEST(SplineFit, SolveMatchesTheDenseSystem) {
       {"two points, both tangents", {{0, 0, 0}, {4, 1, 0}}, {0, 1, 0}, {1, 0, 0}},
       {"two points, no tangent", {{0, 0, 0}, {4, 1, 2}}, kNone, kNone},
       {"three points, start tangent", {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {1, 0, 0}, kNone},
+      {"chords from 0.001 to 1000", {{0, 0, 0}, {0.001, 0, 0}, {1000, 1, 0}, {1001, 500, 0}, {1001, 501, 1}, {0, 0, 0}},
+       kNone, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,22 +147,18 @@ TEST(SplineFit, SolveMatchesTheDenseSystem) {
     // The curve itself: through every fit point, along the tangents, straight where none is given.
     const Evaluated e = evaluated(*curve);
     for (std::size_t i = 0; i <= n; ++i) EXPECT_LE((e.at(u[i]) - c.fit[i]).length(), 1e-12 * u.back()) << i;
-    const double h = 1e-5 * u.back();
-    const Vector3D d0 = (e.at(h) - e.at(0)) * (1 / h);
-    const Vector3D d1 = (e.at(u.back()) - e.at(u.back() - h)) * (1 / h);
-    const auto second = [&](double a, double m, double b) {
-      return (e.at(a) - e.at(m) * 2 + e.at(b)).length() / (h * h);
+    // Differences over a small step inside each end span: the derivative of a unit tangent, or a
+    // second derivative small against 1 / span (the curvature scale of that span).
+    const auto check_end = [&](double at, double span, double toward, const Vector3D& tangent) {
+      const double h = 1e-4 * span * toward;
+      if (tangent == kNone) {
+        EXPECT_LE((e.at(at) - e.at(at + h) * 2 + e.at(at + 2 * h)).length() / (h * h) * span, 1e-3);
+      } else {
+        EXPECT_LE(((e.at(at + h) - e.at(at)) * (1 / h) - unit(tangent)).length(), 1e-3);
+      }
     };
-    if (c.start == kNone) {
-      EXPECT_LE(second(0, h, 2 * h), 1e-3);
-    } else {
-      EXPECT_LE((d0 - unit(c.start)).length(), 1e-3);
-    }
-    if (c.end == kNone) {
-      EXPECT_LE(second(u.back() - 2 * h, u.back() - h, u.back()), 1e-3);
-    } else {
-      EXPECT_LE((d1 - unit(c.end)).length(), 1e-3);
-    }
+    check_end(0, u[1] - u[0], 1, c.start);
+    check_end(u[n], u[n] - u[n - 1], -1, c.end);
   }
 }
 
