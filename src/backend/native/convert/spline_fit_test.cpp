@@ -170,7 +170,7 @@ TEST(SplineFit, StraightFitPointsGiveAStraightCurve) {
     ASSERT_TRUE(curve.has_value());
     ASSERT_EQ(curve->control_points.size(), 5u);
     for (const Vector3D& p : curve->control_points) {
-      EXPECT_LE((p - line[0]).cross(unit(along)).length(), 1e-14 * 10) << p.x << " " << p.y << " " << p.z;
+      EXPECT_LE((p - line[0]).cross(unit(along)).length(), 1e-13) << p.x << " " << p.y << " " << p.z;
     }
   }
 }

@@ -204,8 +204,9 @@ EntityConversion convert_fit_data(const quillmar::Spline& spline, const ConvertO
     std::expected<FitCurve, std::string> fitted =
         interpolate_fit_points(fit, spline.start_tangent, spline.end_tangent);
     if (fitted) {
-      // The CAD program interpolates up to a tiny fit tolerance; a tolerance above the chord
-      // tolerance lets its curve stand visibly off this one.
+      // Where the CAD program fits within a tolerance its curve may stand off this one by that
+      // much; up to the chord tolerance (drawings store 1e-10 for an exact fit) that is lost in
+      // the tessellation and goes unsaid.
       std::vector<std::string> warnings;
       if (spline.fit_tolerance > options.curve_tolerance) {
         warnings.push_back(quillmar::format(
