@@ -71,6 +71,22 @@ def fit_points(record):
     return record.points(11)
 
 
+def chord_error(coords):
+    """About the largest sagitta of a curve's samples evenly spaced in its parameter: an eighth of
+    the second difference of three of them."""
+    return max(math.hypot(a[0] - 2 * b[0] + c[0], a[1] - 2 * b[1] + c[1]) / 8
+               for a, b, c in zip(coords, coords[1:], coords[2:]))
+
+
+def passes_through(coords, fit):
+    """Whether the sampled curve runs from the first fit point to the last and past every other
+    one within the chord error of its samples."""
+    line = shapely_geometry.LineString(coords)
+    bound = 1.1 * chord_error(coords)
+    return (len(coords) > len(fit) and same_xy(coords[0], fit[0]) and same_xy(coords[-1], fit[-1])
+            and all(line.distance(shapely_geometry.Point(p[:2])) <= bound for p in fit))
+
+
 def outline(record, order):
     """The DXF corners (groups 10 to 13) of a SOLID or 3DFACE in the order they are joined."""
     return [record.point(10 + i)[:2] for i in order]
@@ -280,8 +296,7 @@ def test_drawn_entities_are_converted_where_the_dxf_puts_them(reader, path):
             assert is_subsequence(hatch_edge_starts(record), [p for polygon in polygons for ring in polygon for p in ring])
             assert props["is_closed"] is True and props["hatch_pattern"] == record.text(2)
         elif record.type == "SPLINE":
-            fit = fit_points(record)
-            assert len(coords) == len(fit) and all(same_xy(p, q) for p, q in zip(coords, fit))
+            assert passes_through(coords, fit_points(record))
             assert props["approximated"] is True
         checked += 1
     assert checked > 0 or not any(drawn(r) for r in dxf_export.model_space(dxf_export.beside(path)))
@@ -542,14 +557,19 @@ def test_ellipse(reader):
         assert shape.is_valid and shape.exterior.is_ccw
 
 
-def test_spline_drawings_draw_their_fit_points(reader):
+def test_spline_drawings_draw_the_curve_through_their_fit_points(reader):
+    # The three fit points every year's drawing stores, without end tangents.
+    fit = [(28.059004438447758, 8.8067727938854929), (40.061307404728069, 6.2214940505012777),
+           (26.258659060783401, 6.5212365245674775)]
     results, _ = one_entity(reader, "Spline")
     for features in results.values():
         feature = only_feature(features)
-        assert feature["geometry"]["type"] == "LineString" and len(feature["geometry"]["coordinates"]) == 3
+        assert feature["geometry"]["type"] == "LineString"
+        assert passes_through(feature["geometry"]["coordinates"], fit)
+        assert len(feature["geometry"]["coordinates"]) == 33
         assert feature["properties"]["approximated"] is True
         assert feature["properties"]["warnings"] == [
-            "spline rendered as a polyline through its 3 fit points (invalid or missing NURBS data)"]
+            "spline tessellated at 32 segments to meet chord tolerance 0.05 drawing units"]
 
 
 def test_multiline_drawings_draw_two_open_elements(reader):
@@ -670,15 +690,19 @@ def test_example_solids_faces_ellipses_and_splines(reader, path):
     assert len(ring) == 4 and shapely_geometry.Polygon(ring).exterior.is_ccw
     assert face["properties"]["warnings"] == ["non-zero z coordinates dropped (output is 2D)"]
 
-    for handle, count in ((0x16E, 6), (0x894, 5)):
+    # The curves through the fit points, too long for 256 segments at the chord tolerance; 0x894
+    # has the fit tolerance 1, within which the CAD program's curve may stand off its fit points.
+    capped = "spline tessellation capped at 256 segments; chord tolerance not met"
+    fitted = ("spline drawn through its fit points; the CAD program only approximates them within the fit tolerance "
+              "of 1 drawing units")
+    for handle, count, warnings in ((0x16E, 6, [capped]), (0x894, 5, [fitted, capped])):
         spline = features[hex_id(handle)]
         coords = spline["geometry"]["coordinates"]
         fit = fit_points(records[handle])
-        assert len(fit) == count and len(coords) == count
-        assert all(same_xy(p, q) for p, q in zip(coords, fit))
+        assert len(fit) == count and len(coords) == 257
+        assert passes_through(coords, fit)
         assert spline["properties"]["approximated"] is True
-        assert spline["properties"]["warnings"] == [
-            f"spline rendered as a polyline through its {count} fit points (invalid or missing NURBS data)"]
+        assert spline["properties"]["warnings"] == warnings
 
 
 @pytest.mark.parametrize("path", EXAMPLES, ids=file_id)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "dxf_reader.hpp"
 #include "entity_conversion.hpp"
 #include "fixtures.hpp"
+#include "geometry/bounding_box.hpp"
 #include "ring_nesting.hpp"
+#include "splines.hpp"
 #include "util/format.hpp"
 
 namespace tolvane {
@@ -145,6 +148,132 @@ TEST(FixtureConversion, ExampleHatchIsTheDxfHexagon) {
     EXPECT_EQ(converted.properties[1].value, JsonValue("ANGLE"));
     EXPECT_EQ(converted.properties[2].key, "hatch_solid");
     EXPECT_EQ(converted.properties[2].value, JsonValue(false));
+  }
+}
+
+
+// The NURBS data of a DXF SPLINE: degree (71), knots (40), control points (10), fit points (11),
+// fit tolerance (44).
+struct DxfSpline {
+  int degree = 0;
+  std::vector<double> knots;
+  std::vector<Vector3D> control_points;
+  std::vector<Vector3D> fit_points;
+  double fit_tolerance = 0;
+};
+
+DxfSpline spline_of(const DxfRecord& r) {
+  DxfSpline s;
+  s.degree = static_cast<int>(r.integer(71).value_or(0));
+  s.fit_tolerance = r.real(44).value_or(0);
+  const auto& pairs = r.pairs;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].code == 40) s.knots.push_back(*pairs[i].real());
+    if ((pairs[i].code == 10 || pairs[i].code == 11) && i + 2 < pairs.size()) {
+      const Vector3D p{*pairs[i].real(), *pairs[i + 1].real(), *pairs[i + 2].real()};
+      (pairs[i].code == 10 ? s.control_points : s.fit_points).push_back(p);
+    }
+  }
+  return s;
+}
+
+double distance(const Vector2D& a, const Vector3D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The distance from q to the curve over [t0, t1]: the nearest of many samples, then a golden
+// section search between that sample's neighbours.
+double distance_to_curve(const NurbsCurve& curve, double t0, double t1, const Vector2D& q) {
+  constexpr int kSamples = 512;
+  const auto at = [&](double t) { return distance(q, *evaluate_nurbs_point(curve, t)); };
+  int best = 0;
+  double best_distance = at(t0);
+  for (int i = 1; i <= kSamples; ++i) {
+    const double d = at(t0 + (t1 - t0) * i / kSamples);
+    if (d < best_distance) best_distance = d, best = i;
+  }
+  double a = t0 + (t1 - t0) * std::max(best - 1, 0) / kSamples;
+  double b = t0 + (t1 - t0) * std::min(best + 1, kSamples) / kSamples;
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  for (int i = 0; i < 100; ++i) {
+    const double c = b - g * (b - a), d = a + g * (b - a);
+    if (at(c) < at(d)) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  return std::min(best_distance, at((a + b) / 2));
+}
+
+// The distance from q to the polyline through the positions.
+double distance_to_polyline(const std::vector<Vector2D>& line, const Vector3D& q) {
+  double best = distance(line.front(), q);
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const Vector2D a = line[i], b = line[i + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    const double s = length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    best = std::min(best, distance(Vector2D{a.x + s * dx, a.y + s * dy}, q));
+  }
+  return best;
+}
+
+// The two SPLINEs of the example drawings are stored as fit data; the DXF exports hold the
+// control points and knots the CAD program computed from it. 0x16E (six fit points, both end
+// tangents) is that same curve; 0x894 (five, no start tangent) was fitted within a tolerance of
+// 1, so the curve through its fit points may stand off the DXF's by up to that much.
+TEST(FixtureConversion, ExampleSplinesFollowTheDxfCurves) {
+  REQUIRE_FIXTURES(root);
+  for (const char* name : {"example_r13", "example_r14", "example_2000", "example_2004", "example_2007",
+                           "example_2010", "example_2013", "example_2018"}) {
+    const auto dir = root / "dwg" / "versions";
+    const auto dxf = DxfDocument::read_file(dir / (std::string(name) + ".dxf"));
+    ASSERT_TRUE(dxf.has_value());
+    auto read = read_document(testing_support::read_file(dir / (std::string(name) + ".dwg")), false);
+    ASSERT_TRUE(read.has_value()) << read.error().chain();
+    for (const std::uint64_t handle : {0x16E, 0x894}) {
+      SCOPED_TRACE(std::string(name) + " " + quillmar::format_hex(handle));
+      const auto record = std::find_if(dxf->entities().begin(), dxf->entities().end(),
+                                       [&](const DxfRecord& r) { return r.type == "SPLINE" && r.handle() == handle; });
+      ASSERT_NE(record, dxf->entities().end());
+      const DxfSpline expected = spline_of(*record);
+      ASSERT_EQ(expected.degree, 3);
+      const auto points = collect_weighted_control_points(expected.control_points, {}, true);
+      ASSERT_TRUE(nurbs_knots_usable(3, expected.knots, points.size()));
+      const NurbsCurve curve(3, expected.knots, points);
+      const double t0 = expected.knots[3], t1 = expected.knots[points.size()];
+
+      std::vector<Vector3D> samples;
+      for (int i = 0; i <= 1000; ++i) samples.push_back(*evaluate_nurbs_point(curve, t0 + (t1 - t0) * i / 1000));
+      const auto box = quillmar::BoundingBox::from_points(samples);
+      const double extent = std::hypot(box.max.x - box.min.x, box.max.y - box.min.y);
+      const double bound = std::max(1e-6 * extent, expected.fit_tolerance);
+
+      const quillmar::Entity* entity = read->document.find_entity(handle);
+      ASSERT_NE(entity, nullptr);
+      const EntityConversion result = convert_entity_by_type(*entity, {}, {});
+      ASSERT_TRUE(std::holds_alternative<Converted>(result));
+      const Converted& converted = std::get<Converted>(result);
+      const auto& line = std::get<LineStringGeometry>(converted.geometry).positions;
+      EXPECT_LE(distance(line.front(), samples.front()), 1e-9 * extent);
+      EXPECT_LE(distance(line.back(), samples.back()), 1e-9 * extent);
+      for (const Vector2D& p : line) EXPECT_LE(distance_to_curve(curve, t0, t1, p), bound);
+      // Through the fit points, within the chord error of the samples: a sagitta is about an
+      // eighth of the second difference of three samples evenly spaced in the parameter.
+      double chord_error = 0;
+      for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        chord_error = std::max(chord_error, std::hypot(line[i - 1].x - 2 * line[i].x + line[i + 1].x,
+                                                       line[i - 1].y - 2 * line[i].y + line[i + 1].y) / 8);
+      }
+      for (const Vector3D& f : expected.fit_points) EXPECT_LE(distance_to_polyline(line, f), 1.1 * chord_error);
+
+      // Both curves are too long for 256 segments at the chord tolerance 0.05; 0x16E's fit tolerance
+      // is 1e-10, too small for a note.
+      std::vector<std::string> warnings{"spline tessellation capped at 256 segments; chord tolerance not met"};
+      if (handle == 0x894) {
+        warnings.insert(warnings.begin(), "spline drawn through its fit points; the CAD program only approximates "
+                                          "them within the fit tolerance of 1 drawing units");
+      }
+      EXPECT_EQ(converted.warnings, warnings);
+    }
   }
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <expected>
+#include <string>
 
 #include "conversion_support.hpp"
 #include "curves.hpp"
 #include "polylines.hpp"
+#include "spline_fit.hpp"
 #include "style.hpp"
 #include "util/format.hpp"
 
@@ -154,37 +157,13 @@ std::optional<SplineSamples> sample_spline_adaptive(const NurbsCurve& curve, dou
   }
 }
 
-EntityConversion convert_spline(const quillmar::Spline& spline, const ConvertOptions& options,
-                                const InsertContext& context) {
-  const std::vector<Vector3D>& controls = spline.control_points;
-  const bool usable = nurbs_knots_usable(spline.degree, spline.knots, controls.size()) &&
-                      std::all_of(controls.begin(), controls.end(), [](const Vector3D& p) { return is_finite(p); });
-  if (!usable) {
-    const std::vector<Vector3D>& fit = spline.fit_points;
-    if (fit.size() < 2 || !std::all_of(fit.begin(), fit.end(), [](const Vector3D& p) { return is_finite(p); })) {
-      return Skipped{"spline has invalid NURBS data and no fit points"};
-    }
-    EntityConversion result = convert_polyline_vertices(fit, spline.closed, options.polygonize_closed, context);
-    if (auto* converted = std::get_if<Converted>(&result)) {
-      static const PropertyEntry approximated{"approximated", true};
-      converted->properties.push_back(approximated);
-      converted->warnings.push_back(quillmar::format(
-          "spline rendered as a polyline through its {} fit points (invalid or missing NURBS data)", fit.size()));
-    }
-    return result;
-  }
+namespace {
 
-  const std::size_t n = controls.size();
-  const std::size_t p = static_cast<std::size_t>(spline.degree);
-  const bool weighted = spline.weights.size() == n &&
-                        std::all_of(spline.weights.begin(), spline.weights.end(), [](double w) { return std::isfinite(w); });
-  const std::vector<HomogeneousPoint> points = collect_weighted_control_points(controls, spline.weights, !weighted);
-  const double t0 = spline.knots[p];
-  const double t1 = spline.knots[n];
-  if (t0 >= t1) return Skipped{"spline has an empty parameter domain"};
-
-  const NurbsCurve curve(spline.degree, spline.knots, points);
-  std::optional<SplineSamples> samples = sample_spline_adaptive(curve, t0, t1, options.curve_tolerance, n - p);
+// Samples the curve over [t0, t1] as every SPLINE is sampled, after the notes in `warnings`.
+EntityConversion draw_nurbs(const NurbsCurve& curve, double t0, double t1, std::uint64_t count_hint, bool closed,
+                            const ConvertOptions& options, const InsertContext& context,
+                            std::vector<std::string> warnings) {
+  std::optional<SplineSamples> samples = sample_spline_adaptive(curve, t0, t1, options.curve_tolerance, count_hint);
   if (!samples) return Failed{"spline evaluation produced a non-finite or zero-weight point"};
 
   std::vector<Vector2D> mapped;
@@ -196,7 +175,6 @@ EntityConversion convert_spline(const quillmar::Spline& spline, const ConvertOpt
     mapped.push_back({w->x, w->y});
     z.take(w->z);
   }
-  std::vector<std::string> warnings;
   warn_z_dropped(warnings, z.largest);
   if (samples->tolerance_met) {
     warnings.push_back(quillmar::format("spline tessellated at {} segments to meet chord tolerance {} drawing units",
@@ -205,8 +183,75 @@ EntityConversion convert_spline(const quillmar::Spline& spline, const ConvertOpt
     warnings.push_back(quillmar::format("spline tessellation capped at {} segments; chord tolerance not met",
                                         kMaxSplineSegments));
   }
-  return finish_curve_geometry(std::move(mapped), spline.closed, true, options.polygonize_closed, context,
+  return finish_curve_geometry(std::move(mapped), closed, true, options.polygonize_closed, context,
                                std::move(warnings));
+}
+
+// Fit data draws the cubic through the fit points; data that defines no such curve draws
+// straight segments between them, with the reason.
+EntityConversion convert_fit_data(const quillmar::Spline& spline, const ConvertOptions& options,
+                                  const InsertContext& context) {
+  const std::vector<Vector3D>& fit = spline.fit_points;
+  if (fit.size() < 2 || !std::all_of(fit.begin(), fit.end(), [](const Vector3D& p) { return is_finite(p); })) {
+    return Skipped{"spline has invalid NURBS data and no fit points"};
+  }
+  std::string reason;
+  if (spline.degree != 3) {
+    reason = quillmar::format("fit data of degree {}; only cubic fit data is interpolated", spline.degree);
+  } else if (spline.closed) {
+    reason = "closed fit data is not interpolated";
+  } else {
+    std::expected<FitCurve, std::string> fitted =
+        interpolate_fit_points(fit, spline.start_tangent, spline.end_tangent);
+    if (fitted) {
+      // Where the CAD program fits within a tolerance its curve may stand off this one by that
+      // much; up to the chord tolerance (drawings store 1e-10 for an exact fit) that is lost in
+      // the tessellation and goes unsaid.
+      std::vector<std::string> warnings;
+      if (spline.fit_tolerance > options.curve_tolerance) {
+        warnings.push_back(quillmar::format(
+            "spline drawn through its fit points; the CAD program only approximates them within the fit "
+            "tolerance of {} drawing units",
+            spline.fit_tolerance));
+      }
+      const std::vector<HomogeneousPoint> points = collect_weighted_control_points(fitted->control_points, {}, true);
+      const NurbsCurve curve(3, fitted->knots, points);
+      const std::size_t n = points.size();
+      return draw_nurbs(curve, fitted->knots[3], fitted->knots[n], n - 3, false, options, context,
+                        std::move(warnings));
+    }
+    reason = std::move(fitted.error());
+  }
+
+  EntityConversion result = convert_polyline_vertices(fit, spline.closed, options.polygonize_closed, context);
+  if (auto* converted = std::get_if<Converted>(&result)) {
+    static const PropertyEntry approximated{"approximated", true};
+    converted->properties.push_back(approximated);
+    converted->warnings.push_back(
+        quillmar::format("spline rendered as a polyline through its {} fit points ({})", fit.size(), reason));
+  }
+  return result;
+}
+
+}  // namespace
+
+EntityConversion convert_spline(const quillmar::Spline& spline, const ConvertOptions& options,
+                                const InsertContext& context) {
+  const std::vector<Vector3D>& controls = spline.control_points;
+  const bool usable = nurbs_knots_usable(spline.degree, spline.knots, controls.size()) &&
+                      std::all_of(controls.begin(), controls.end(), [](const Vector3D& p) { return is_finite(p); });
+  if (!usable) return convert_fit_data(spline, options, context);
+
+  const std::size_t n = controls.size();
+  const std::size_t p = static_cast<std::size_t>(spline.degree);
+  const bool weighted = spline.weights.size() == n &&
+                        std::all_of(spline.weights.begin(), spline.weights.end(), [](double w) { return std::isfinite(w); });
+  const std::vector<HomogeneousPoint> points = collect_weighted_control_points(controls, spline.weights, !weighted);
+  const double t0 = spline.knots[p];
+  const double t1 = spline.knots[n];
+  if (t0 >= t1) return Skipped{"spline has an empty parameter domain"};
+  return draw_nurbs(NurbsCurve(spline.degree, spline.knots, points), t0, t1, n - p, spline.closed, options, context,
+                    {});
 }
 
 }  // namespace tolvane

@@ -1,7 +1,7 @@
 #pragma once
 // SPLINE entities, and the NURBS evaluation that HATCH spline edges share: a rational de Boor
 // step per point, sampled adaptively until every chord midpoint lies within the tolerance of
-// the curve (at most 256 segments). Unusable NURBS data falls back to the fit points.
+// the curve (at most 256 segments). Without usable NURBS data the fit points define the curve.
 
 #include <cstdint>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "conversion_expect.hpp"
 #include "entity_conversion.hpp"
 #include "style.hpp"
+#include "util/format.hpp"
 
 namespace tolvane {
 namespace {
@@ -159,23 +160,87 @@ TEST(Splines, ClosedSplinesAndPlacement) {
   EXPECT_EQ(warnings[2], "placed by an insert with scale 2; the effective chord error scales accordingly");
 }
 
-TEST(Splines, FitPointFallback) {
+quillmar::Spline fit_data(std::vector<Vector3D> fit) {
   quillmar::Spline s = nurbs(3, {}, {});
-  s.fit_points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 2}};
+  s.fit_points = std::move(fit);
+  return s;
+}
+
+TEST(Splines, FitDataDrawsTheCubicThroughItsFitPoints) {
+  quillmar::Spline s = fit_data({{0, 0, 0}, {1, 1, 0}, {3, 1, 0}, {4, 0, 0}});
+  s.start_tangent = {0, 1, 0};
+  const EntityConversion plain = convert_entity_by_type(s, {}, {});
+  ASSERT_EQ(reason_of(plain), "converted");
+  EXPECT_EQ(describe(plain), (Strings{"is_closed=false", "approximated=true"}));
+  EXPECT_EQ(std::get<Converted>(plain).warnings,
+            Strings{"spline tessellated at 16 segments to meet chord tolerance 0.05 drawing units"});
+  const std::vector<Vector2D>& line = line_of(plain);
+  EXPECT_EQ(line.front(), (Vector2D{0, 0}));
+  EXPECT_EQ(line.back(), (Vector2D{4, 0}));
+  EXPECT_GT(line[1].y, 4 * std::fabs(line[1].x));  // leaves upwards, along the start tangent
+
+  // A fit tolerance, z and a scaled placement: the notes of a control-point spline, after the
+  // one on the tolerance.
+  s.fit_tolerance = 0.5;
+  s.fit_points[1].z = 2;
   InsertContext scaled;
   scaled.insert_scale = 3;
-  const EntityConversion result = convert_entity_by_type(s, {}, scaled);
-  ASSERT_EQ(reason_of(result), "converted");
-  EXPECT_EQ(line_of(result), (std::vector<Vector2D>{{0, 0}, {1, 1}, {2, 0}}));
-  EXPECT_EQ(describe(result), (Strings{"is_closed=false", "approximated=true"}));
-  EXPECT_EQ(std::get<Converted>(result).warnings,
-            (Strings{kZDroppedWarning,
-                     "spline rendered as a polyline through its 3 fit points (invalid or missing NURBS data)"}));
+  const EntityConversion placed = convert_entity_by_type(s, {}, scaled);
+  ASSERT_EQ(reason_of(placed), "converted");
+  const Strings& warnings = std::get<Converted>(placed).warnings;
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(warnings[0],
+            "spline drawn through its fit points; the CAD program only approximates them within the fit tolerance "
+            "of 0.5 drawing units");
+  EXPECT_EQ(warnings[1], kZDroppedWarning);
+  EXPECT_EQ(warnings[3], "placed by an insert with scale 3; the effective chord error scales accordingly");
+}
 
-  s.fit_points = {{0, 0, 0}};
-  EXPECT_EQ(reason_of(convert_entity_by_type(s, {}, {})), "skipped: spline has invalid NURBS data and no fit points");
-  s.fit_points = {{0, 0, 0}, {kNaN, 1, 0}};
-  EXPECT_EQ(reason_of(convert_entity_by_type(s, {}, {})), "skipped: spline has invalid NURBS data and no fit points");
+TEST(Splines, FitDataWithoutACurveIsDrawnThroughItsFitPoints) {
+  const std::vector<Vector3D> three{{0, 0, 0}, {1, 1, 0}, {2, 0, 2}};
+  quillmar::Spline degree2 = fit_data(three);
+  degree2.degree = 2;
+  quillmar::Spline closed = fit_data(three);
+  closed.closed = true;
+  quillmar::Spline nan_tangent = fit_data(three);
+  nan_tangent.end_tangent = {0, kNaN, 0};
+  struct Case {
+    const char* name;
+    quillmar::Spline s;
+    Strings properties;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"degree 2", degree2, {"is_closed=false", "approximated=true"},
+       "fit data of degree 2; only cubic fit data is interpolated"},
+      {"closed", closed, {"is_closed=true", "approximated=true"}, "closed fit data is not interpolated"},
+      {"NaN tangent", nan_tangent, {"is_closed=false", "approximated=true"}, "non-finite end tangent"},
+      {"one point twice", fit_data({{1, 1, 0}, {1, 1, 0}}), {"is_closed=false", "approximated=true"},
+       "fewer than two distinct fit points"},
+  };
+  InsertContext scaled;
+  scaled.insert_scale = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EntityConversion result = convert_entity_by_type(c.s, {}, scaled);
+    ASSERT_EQ(reason_of(result), "converted");
+    std::vector<Vector2D> expected;
+    for (const Vector3D& p : c.s.fit_points) expected.push_back({p.x, p.y});
+    if (c.s.closed) expected.push_back(expected.front());
+    EXPECT_EQ(line_of(result), expected);
+    EXPECT_EQ(describe(result), c.properties);
+    const std::string note = quillmar::format("spline rendered as a polyline through its {} fit points ({})",
+                                              c.s.fit_points.size(), c.reason);
+    const Strings& warnings = std::get<Converted>(result).warnings;
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back(), note);  // after the z note; no insert-scale note on this path
+  }
+
+  for (const std::vector<Vector3D>& fit : {std::vector<Vector3D>{}, std::vector<Vector3D>{{0, 0, 0}},
+                                           std::vector<Vector3D>{{0, 0, 0}, {kNaN, 1, 0}}}) {
+    EXPECT_EQ(reason_of(convert_entity_by_type(fit_data(fit), {}, {})),
+              "skipped: spline has invalid NURBS data and no fit points");
+  }
 }
 
 TEST(Splines, DegreesAbove64AreUnusable) {
@@ -189,7 +254,8 @@ TEST(Splines, DegreesAbove64AreUnusable) {
   const auto start = std::chrono::steady_clock::now();
   const EntityConversion fallback = convert_entity_by_type(heavy, {}, {});
   EXPECT_EQ(std::get<Converted>(fallback).warnings,
-            Strings{"spline rendered as a polyline through its 2 fit points (invalid or missing NURBS data)"});
+            Strings{"spline rendered as a polyline through its 2 fit points (fit data of degree 65; only cubic fit "
+                    "data is interpolated)"});
   heavy.fit_points.clear();
   EXPECT_EQ(reason_of(convert_entity_by_type(heavy, {}, {})),
             "skipped: spline has invalid NURBS data and no fit points");
