@@ -151,7 +151,6 @@ TEST(FixtureConversion, ExampleHatchIsTheDxfHexagon) {
   }
 }
 
-
 // The NURBS data of a DXF SPLINE: degree (71), knots (40), control points (10), fit points (11),
 // fit tolerance (44).
 struct DxfSpline {
