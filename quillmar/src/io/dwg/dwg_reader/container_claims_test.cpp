@@ -1,12 +1,12 @@
 // Hand-built files of a few KB whose section maps and page headers claim gigabytes: offsets
 // just below the section limit, pages missing from the page map, decompressed sizes their data
-// do not fill, and page records that share their bytes. Every section comes out bounded by what
-// the file holds (the old reader made buffers of up to 2 GiB from them). The same files stay in
-// the fuzz corpus (fuzz/regressions/container/), where every build replays them.
+// do not fill, and page records that share their bytes. Taken at their word the claims make
+// buffers of up to 2 GiB; every section comes out bounded by what the file holds instead. The
+// same files stay in the fuzz corpus (fuzz/regressions/container/), where every build replays
+// them.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 
