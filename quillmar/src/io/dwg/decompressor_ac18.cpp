@@ -111,7 +111,8 @@ class Expander {
 
 std::vector<std::uint8_t> decompress_ac18(std::span<const std::uint8_t> input, std::size_t expected_size) {
   if (expected_size == 0 || input.empty()) return {};
-  return Expander(input, expected_size).run();
+  // A claimed size never reserves more than the input can fill.
+  return Expander(input, std::min(expected_size, kAc18MaxExpansion * input.size())).run();
 }
 
 }  // namespace quillmar

@@ -51,5 +51,15 @@ TEST(DecompressorAc18, Cases) {
   for (const auto& c : cases) EXPECT_EQ(decompress_ac18(c.input, c.expected_size), c.output) << c.name;
 }
 
+TEST(DecompressorAc18, ClaimedSizeReservesNoMoreThanTheInputFills) {
+  // The steepest expansion there is: one match whose extended count is a long run of zeros.
+  Bytes input = cat(cat(bytes({0x01}), text("abcd")), bytes({0x20}));
+  input.resize(input.size() + 100, 0x00);
+  input = cat(input, bytes({0xFF, 0x00, 0x00}));
+  const Bytes out = decompress_ac18(input, std::size_t{1} << 24);
+  EXPECT_EQ(out, cat(text("abcd"), Bytes(0x21 + 255 * 100 + 0xFF, 'd')));
+  EXPECT_LE(out.capacity(), kAc18MaxExpansion * input.size());
+}
+
 }  // namespace
 }  // namespace quillmar

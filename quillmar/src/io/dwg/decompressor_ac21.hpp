@@ -7,6 +7,11 @@
 
 namespace quillmar {
 
+// No source decodes to more than its own bytes (literal runs copy them) and this many bytes
+// for each byte the matches are read from: the longest match gives 65791 bytes for five. A
+// match read at the end of the compressed bytes may take up to four operand bytes after them.
+inline constexpr std::size_t kAc21MaxExpansion = 13159;
+
 // Decodes the `compressed_length` source bytes from `start` into `output`, from its first
 // byte. The output is supplied zero-filled; bytes no literal or match writes keep their value.
 // Decoding never reads outside `source` nor writes outside `output`: a run or match that

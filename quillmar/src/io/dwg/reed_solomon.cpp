@@ -32,6 +32,15 @@ DwgResult<PageGeometry> compute_page_buffer_size(std::uint64_t compressed_size, 
 std::vector<std::uint8_t> decode_rs_interleaved_page(std::span<const std::uint8_t> coded, std::uint64_t total,
                                                      std::uint64_t codeword_count, std::uint64_t k,
                                                      std::int64_t compressed_size, std::int64_t decompressed_size) {
+  std::vector<std::uint8_t> page =
+      decode_rs_interleaved_data(coded, total, codeword_count, k, compressed_size, decompressed_size);
+  if (compressed_size != decompressed_size) page.resize(static_cast<std::size_t>(std::max<std::int64_t>(decompressed_size, 0)));
+  return page;
+}
+
+std::vector<std::uint8_t> decode_rs_interleaved_data(std::span<const std::uint8_t> coded, std::uint64_t total,
+                                                     std::uint64_t codeword_count, std::uint64_t k,
+                                                     std::int64_t compressed_size, std::int64_t decompressed_size) {
   const std::uint64_t compressed = compressed_size > 0 ? static_cast<std::uint64_t>(compressed_size) : 0;
   const std::uint64_t decompressed = decompressed_size > 0 ? static_cast<std::uint64_t>(decompressed_size) : 0;
   const bool stored = compressed_size == decompressed_size;
@@ -52,9 +61,12 @@ std::vector<std::uint8_t> decode_rs_interleaved_page(std::span<const std::uint8_
     data.resize(std::min(compressed, total));
     return data;
   }
-  std::vector<std::uint8_t> out(decompressed + 64, 0);
-  decompress_ac21(data, 0, compressed, out);
-  out.resize(decompressed);
+  // Room for the decompressed size, or for all the data can decode to when that is less: the
+  // opcodes decode the same either way.
+  const std::uint64_t most = data.size() + kAc21MaxExpansion * (std::min<std::uint64_t>(compressed, data.size()) + 4);
+  std::vector<std::uint8_t> out(std::min(decompressed, most) + 64, 0);
+  const std::uint64_t produced = decompress_ac21(data, 0, compressed, out);
+  out.resize(std::min(produced, decompressed));
   return out;
 }
 

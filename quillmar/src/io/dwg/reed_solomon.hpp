@@ -39,6 +39,13 @@ std::vector<std::uint8_t> decode_rs_interleaved_page(std::span<const std::uint8_
                                                      std::uint64_t codeword_count, std::uint64_t k,
                                                      std::int64_t compressed_size, std::int64_t decompressed_size);
 
+// The same page without the zeros an expanded page ends with where its opcodes produce fewer
+// bytes than its decompressed size: only the bytes its data describe. What it allocates follows
+// from the coded bytes, not from the decompressed size claimed.
+std::vector<std::uint8_t> decode_rs_interleaved_data(std::span<const std::uint8_t> coded, std::uint64_t total,
+                                                     std::uint64_t codeword_count, std::uint64_t k,
+                                                     std::int64_t compressed_size, std::int64_t decompressed_size);
+
 inline constexpr std::size_t kAc21HeaderBlockBytes = 0x400;
 inline constexpr std::size_t kAc21HeaderDataBytes = 3 * 239;  // 717
 

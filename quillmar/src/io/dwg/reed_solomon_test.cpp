@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+#include "rs_coding.hpp"
+
 namespace quillmar {
 namespace {
 
@@ -82,6 +84,30 @@ TEST(ReedSolomon, CompressedPageIsExpanded) {
   std::copy(plain.begin(), plain.end(), coded.begin());  // one codeword: data bytes come first
   Bytes page = decode_rs_interleaved_page(coded, g.total, g.codeword_count, 251, plain.size(), 11);
   EXPECT_EQ(page, (Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'a', 'b', 'c'}));
+  EXPECT_EQ(decode_rs_interleaved_data(coded, g.total, g.codeword_count, 251, plain.size(), 11), page);
+  // A decompressed size past what the opcodes produce ends in zeros; without them, the data
+  // alone, and no room made for the size claimed.
+  const std::int64_t claimed = std::int64_t{1} << 24;
+  page = decode_rs_interleaved_page(coded, g.total, g.codeword_count, 251, plain.size(), claimed);
+  EXPECT_EQ(page.size(), std::uint64_t(claimed));
+  EXPECT_EQ(Bytes(page.begin() + 11, page.end()), Bytes(claimed - 11, 0));
+  const Bytes data = decode_rs_interleaved_data(coded, g.total, g.codeword_count, 251, plain.size(), claimed);
+  EXPECT_EQ(data, Bytes(page.begin(), page.begin() + 11));
+  EXPECT_LT(data.capacity(), std::size_t{1} << 20);
+}
+
+TEST(ReedSolomon, SteepestExpansionIsDecodedWhole) {
+  // A literal run of 8, then matches of 65791 bytes from five bytes each: the most any data can
+  // decode to per byte, so the room made for the output must take all of it.
+  Bytes plain = {0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  for (int i = 0; i < 4; ++i) plain.insert(plain.end(), {0x2F, 0x00, 0x00, 0xFF, 0xF8});
+  auto g = compute_page_buffer_size(plain.size(), 1, 251).value();
+  const Bytes coded = testing_support::rs_interleave(plain, 251);
+  const std::int64_t size = 8 + 4 * 65791;
+  const Bytes data = decode_rs_interleaved_data(coded, g.total, g.codeword_count, 251, plain.size(), size + 100);
+  EXPECT_EQ(data, decode_rs_interleaved_page(coded, g.total, g.codeword_count, 251, plain.size(), size));
+  ASSERT_EQ(data.size(), std::uint64_t(size));
+  EXPECT_EQ(data.back(), 'h');
 }
 
 TEST(ReedSolomon, FileHeaderBlockHasThreeInterleavedCodewords) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "io/dwg/ac18_maps.hpp"
 #include "io/dwg/ac21_maps.hpp"
@@ -15,8 +17,6 @@
 namespace quillmar {
 namespace {
 
-// A section read holds at most this much in reserve before its pages have delivered bytes.
-constexpr std::uint64_t kMaxSectionReserve = 64u << 20;
 // No section is read past this size, whatever its pages claim.
 constexpr std::uint64_t kMaxSectionBytes = std::uint64_t{1} << 31;
 
@@ -50,6 +50,42 @@ std::uint64_t section_limit(const SectionDescriptor& s, std::int64_t page_bound)
 
 // A page's decompressed bytes may not exceed its section's maximum page size nor the hard cap.
 std::int64_t page_bound(const SectionDescriptor& s) { return std::clamp<std::int64_t>(s.max_page_size, 0, kMaxPageBytes); }
+
+// The zeros a section may hold where pages are missing or left gaps: one page's worth, and
+// beyond it no more than its pages delivered. Sizes and offsets that the maps and page headers
+// claim can then make a section at most about twice what its pages hold.
+class ZeroAllowance {
+ public:
+  explicit ZeroAllowance(std::uint64_t one_page) : left_(one_page) {}
+  void delivered(std::uint64_t n) { left_ += n; }
+  std::uint64_t left() const { return left_; }
+  // Up to `wanted` zeros, as many as are left.
+  std::uint64_t take(std::uint64_t wanted) {
+    const std::uint64_t n = std::min(wanted, left_);
+    left_ -= n;
+    return n;
+  }
+
+ private:
+  std::uint64_t left_;
+};
+
+// The file bytes the pages of one section were read from. Each byte serves one page, so page
+// records that point into bytes another page of the section used hold nothing more.
+class UsedFileBytes {
+ public:
+  // Records [begin, end); false, recording nothing, when it meets bytes already used.
+  bool take(std::uint64_t begin, std::uint64_t end) {
+    if (begin >= end) return true;
+    const auto next = used_.lower_bound(end);  // the ranges before it begin below `end`
+    if (next != used_.begin() && std::prev(next)->second > begin) return false;
+    used_.emplace(begin, end);
+    return true;
+  }
+
+ private:
+  std::map<std::uint64_t, std::uint64_t> used_;  // begin -> end, disjoint
+};
 
 template <class Item, class Result, class Leaf>
 DwgResult<std::vector<Result>> decode_batch(std::span<const Item> items, Leaf leaf) {
@@ -106,9 +142,10 @@ DwgResult<std::vector<std::uint8_t>> read_ac18_section(DwgReader& reader, std::s
   const std::uint64_t declared = static_cast<std::uint64_t>(s->size);
   const std::uint64_t limit = section_limit(*s, bound);
 
+  // The result grows with the pages placed in it, never ahead of them.
   std::vector<std::uint8_t> result;
-  result.reserve(std::min(limit, kMaxSectionReserve));
-  std::uint64_t pages_hold = 0;  // the most bytes the pages read can deliver
+  ZeroAllowance zeros(static_cast<std::uint64_t>(bound));
+  UsedFileBytes used;
   const std::size_t batch = batch_size();
   std::vector<Ac18PageItem> items;
   for (std::size_t first = 0; first < s->pages.size(); first += batch) {
@@ -145,29 +182,48 @@ DwgResult<std::vector<std::uint8_t>> read_ac18_section(DwgReader& reader, std::s
       auto data = cursor.bytes(h.compressed_size);
       reader.position = cursor.position();
       if (!data) return failed(data.error());
+      if (!used.take(page_offset, cursor.position())) {
+        reader.notifications.info(format("AC18: Page {} in section '{}' lies in bytes another of its pages was read "
+                                         "from; skipped",
+                                         page_id, name));
+        continue;
+      }
       // Bytes past the end of the section would be cut at the merge: they are not expanded.
       const std::uint64_t usable = h.start_offset < limit ? limit - h.start_offset : 0;
-      items.push_back(Ac18PageItem{h.start_offset, *data, static_cast<std::size_t>(std::min<std::uint64_t>(bound, usable))});
-      pages_hold += compressed ? static_cast<std::uint64_t>(bound) : h.compressed_size;
+      items.push_back(Ac18PageItem{page_id, h.start_offset, *data,
+                                   static_cast<std::size_t>(std::min<std::uint64_t>(bound, usable))});
     }
     auto results = decode_batch<Ac18PageItem, Ac18PageResult>(
         std::span<const Ac18PageItem>(items), [&](std::span<const Ac18PageItem> in, std::span<Ac18PageResult> out) {
           decompress_ac18_pages_parallel(in, out, compressed);
         });
     if (!results) return failed(results.error());
-    // Merged in page order: a later page overwrites an earlier one where they overlap.
+    // Merged in page order: a later page overwrites an earlier one where they overlap. A page
+    // that lands past the end leaves zeros before it, which its own bytes may pay for.
     for (const auto& r : *results) {
       if (r.start_offset >= limit) continue;
       const std::uint64_t n = std::min<std::uint64_t>(r.bytes.size(), limit - r.start_offset);
       if (n == 0) continue;
-      if (result.size() < r.start_offset + n) result.resize(r.start_offset + n);
+      const std::uint64_t end = r.start_offset + n;
+      if (end > result.size()) {
+        const std::uint64_t gap = r.start_offset > result.size() ? r.start_offset - result.size() : 0;
+        const std::uint64_t added = end - std::max<std::uint64_t>(r.start_offset, result.size());
+        if (gap > zeros.left() + added) {
+          reader.notifications.info(format("AC18: Page {} in section '{}' starts at {}, past what its pages hold; "
+                                           "skipped",
+                                           r.page_id, name, r.start_offset));
+          continue;
+        }
+        zeros.delivered(added);
+        zeros.take(gap);
+        result.resize(end);
+      }
       std::memcpy(result.data() + r.start_offset, r.bytes.data(), n);
     }
   }
-  // The section is its declared size, zero-filled where no page wrote, but never more than the
-  // pages read can hold (or one page, for a section without pages).
-  const std::uint64_t size =
-      std::max<std::uint64_t>(result.size(), std::min(limit, std::max(pages_hold, static_cast<std::uint64_t>(bound))));
+  // The section is its declared size, zero-filled where no page wrote, as far as the zeros
+  // allowed reach (one page, for a section without pages).
+  const std::uint64_t size = result.size() + zeros.take(limit - result.size());
   if (size < declared) {
     reader.notifications.info(
         format("AC18: Section '{}' declares {} bytes, more than its pages hold; cut to {}", name, declared, size));
@@ -192,21 +248,15 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::s
   const std::uint64_t file_size = reader.data.size();
 
   const std::uint64_t limit = section_limit(*s, kMaxPageBytes);
+  // The result grows with the pages appended to it, never ahead of them.
   std::vector<std::uint8_t> result;
-  result.reserve(std::min(limit, kMaxSectionReserve));
+  ZeroAllowance zeros(static_cast<std::uint64_t>(kMaxPageBytes));
+  UsedFileBytes used;
   std::size_t skipped = 0;
-  // Appends at most up to the limit: bytes past it would be cut at the end anyway.
-  auto append = [&](const std::uint8_t* bytes, std::uint64_t n) {
-    n = std::min(n, limit - result.size());
-    if (bytes != nullptr) {
-      result.insert(result.end(), bytes, bytes + n);
-    } else {
-      result.resize(result.size() + n);
-    }
-  };
+  bool ended = false;  // the zeros allowed ran out: later pages would land in the wrong place
   const std::size_t batch = batch_size();
   std::vector<Ac21PageItem> items;
-  for (std::size_t first = 0; first < s->pages.size(); first += batch) {
+  for (std::size_t first = 0; first < s->pages.size() && !ended; first += batch) {
     items.clear();
     const std::size_t last = std::min(s->pages.size(), first + batch);
     for (std::size_t i = first; i < last; ++i) {
@@ -238,11 +288,15 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::s
         const std::int64_t offset = record->second.offset;
         const std::uint64_t at = offset < 0 ? file_size : static_cast<std::uint64_t>(offset) + kAc21PagedAreaOffset;
         const std::uint64_t available = at < file_size ? file_size - at : 0;
+        // Skipped in either mode: the file holds those bytes once, for the page that used them.
+        auto overlapping = [&] { item.failure = format("page {} lies in bytes another page was read from", page.page_id); };
         if (raw) {
           const auto n = static_cast<std::uint64_t>(page.decompressed_size);
           if (available < n) {
             reader.position = file_size;
             if (auto r = skip_or_fail(DwgError::end_of_data()); !r) return fail(r.error());
+          } else if (!used.take(at, at + n)) {
+            overlapping();
           } else {
             item.kind = Ac21PageItem::Kind::Raw;
             item.bytes = std::span(reader.data).subspan(at, n);
@@ -252,6 +306,8 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::s
                                                      kRsDataPageDataBytes);
                    !g) {
           if (auto r = skip_or_fail(g.error()); !r) return fail(r.error());
+        } else if (!used.take(at, at + std::min(available, g->data_extent))) {
+          overlapping();
         } else {
           if (available < g->data_extent) {
             // A truncated file: strict reads fail, failsafe reads decode the zeros and say so.
@@ -262,6 +318,7 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::s
             reader.notifications.error(format(
                 "Failsafe: page {} in section '{}' lies past the end of the file; its missing bytes read as zeros",
                 page.page_id, name));
+            item.past_end = true;
           }
           item.kind = Ac21PageItem::Kind::Encoded;
           item.geometry = *g;
@@ -276,16 +333,32 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::s
     auto results = decode_batch<Ac21PageItem, Ac21PageResult>(std::span<const Ac21PageItem>(items),
                                                               decode_ac21_pages_parallel);
     if (!results) return fail(results.error());
-    for (auto& r : *results) {
-      if (!r.failure) {
-        append(r.bytes.data(), r.bytes.size());
-        continue;
+    for (const auto& r : *results) {
+      if (r.failure) {
+        ++skipped;
+        reader.notifications.error(format(failsafe ? "Failsafe: skipped corrupt page {} in section '{}': {}"
+                                                   : "Skipped corrupt page {} in section '{}': {}",
+                                          r.page_id, name, *r.failure));
       }
-      ++skipped;
-      reader.notifications.error(format(failsafe ? "Failsafe: skipped corrupt page {} in section '{}': {}"
-                                                 : "Skipped corrupt page {} in section '{}': {}",
-                                        r.page_id, name, *r.failure));
-      append(nullptr, static_cast<std::uint64_t>(r.fill_size));
+      // The page's bytes count as delivered when the file holds them; the zeros after them, and
+      // bytes decoded from past the end of the file, come out of the allowance. Bytes past the
+      // limit would be cut at the end anyway.
+      const std::uint64_t wanted = std::min(r.size, limit - result.size());
+      const std::uint64_t held = r.in_file ? std::min<std::uint64_t>(r.bytes.size(), wanted) : 0;
+      zeros.delivered(held);
+      const std::uint64_t n = held + zeros.take(wanted - held);
+      const std::uint64_t copied = std::min<std::uint64_t>(n, r.bytes.size());
+      result.insert(result.end(), r.bytes.begin(), r.bytes.begin() + static_cast<std::ptrdiff_t>(copied));
+      result.resize(result.size() + (n - copied));
+      if (n < wanted) {
+        reader.notifications.info(format(failsafe ? "Failsafe: section '{}' ends at {} bytes, at page {}: more of it "
+                                                    "is missing than its pages hold"
+                                                  : "Section '{}' ends at {} bytes, at page {}: more of it is missing "
+                                                    "than its pages hold",
+                                         name, result.size(), r.page_id));
+        ended = true;
+        break;
+      }
     }
   }
   if (skipped > 0) {
@@ -305,6 +378,7 @@ DwgResult<std::vector<std::uint8_t>> read_ac21_section(DwgReader& reader, std::s
 void decompress_ac18_pages_parallel(std::span<const Ac18PageItem> items, std::span<Ac18PageResult> results,
                                     bool compressed) {
   for (std::size_t i = 0; i < items.size(); ++i) {
+    results[i].page_id = items[i].page_id;
     results[i].start_offset = items[i].start_offset;
     if (compressed) {
       results[i].bytes = decompress_ac18(items[i].bytes, items[i].expected_size);
@@ -319,14 +393,23 @@ void decode_ac21_pages_parallel(std::span<const Ac21PageItem> items, std::span<A
     const Ac21PageItem& item = items[i];
     Ac21PageResult& r = results[i];
     r.page_id = item.page_id;
-    r.fill_size = item.fill_size;
     switch (item.kind) {
       case Ac21PageItem::Kind::Encoded:
-        r.bytes = decode_rs_interleaved_page(item.bytes, item.geometry.total, item.geometry.codeword_count,
+        r.bytes = decode_rs_interleaved_data(item.bytes, item.geometry.total, item.geometry.codeword_count,
                                              kRsDataPageDataBytes, item.compressed_size, item.decompressed_size);
+        // An expanded page is its decompressed size long, a stored one its bytes.
+        r.size = item.compressed_size == item.decompressed_size ? r.bytes.size()
+                                                                 : static_cast<std::uint64_t>(item.decompressed_size);
+        r.in_file = !item.past_end;
         break;
-      case Ac21PageItem::Kind::Raw: r.bytes.assign(item.bytes.begin(), item.bytes.end()); break;
-      case Ac21PageItem::Kind::Failed: r.failure = item.failure; break;
+      case Ac21PageItem::Kind::Raw:
+        r.bytes.assign(item.bytes.begin(), item.bytes.end());
+        r.size = r.bytes.size();
+        break;
+      case Ac21PageItem::Kind::Failed:
+        r.size = static_cast<std::uint64_t>(item.fill_size);
+        r.failure = item.failure;
+        break;
     }
   }
 }

@@ -23,15 +23,17 @@ struct DwgReader;
 DwgResult<std::vector<std::uint8_t>> read_section_data(DwgReader& reader, std::string_view name,
                                                        const FileHeader& header);
 
-// One R2004-family data page to decode: its place in the section, its bytes in the file and
-// how many bytes of it the section can use.
+// One R2004-family data page to decode: its number, its place in the section, its bytes in the
+// file and how many bytes of it the section can use.
 struct Ac18PageItem {
+  std::int32_t page_id = 0;
   std::uint64_t start_offset = 0;
   std::span<const std::uint8_t> bytes;
   std::size_t expected_size = 0;
 };
 
 struct Ac18PageResult {
+  std::int32_t page_id = 0;
   std::uint64_t start_offset = 0;
   std::vector<std::uint8_t> bytes;
 };
@@ -50,13 +52,18 @@ struct Ac21PageItem {
   PageGeometry geometry;                // Encoded
   std::int64_t compressed_size = 0;     // Encoded
   std::int64_t decompressed_size = 0;   // Encoded
+  bool past_end = false;                // Encoded: some coded bytes lie past the end of the file
   std::string failure;                  // Failed
 };
 
+// A decoded page stands in the section as its bytes followed by zeros up to its size: an
+// expanded page whose opcodes produce less than its decompressed size, or a skipped page, which
+// has no bytes.
 struct Ac21PageResult {
   std::int64_t page_id = 0;
-  std::int64_t fill_size = 0;
-  std::vector<std::uint8_t> bytes;
+  std::uint64_t size = 0;
+  std::vector<std::uint8_t> bytes;  // what the page's data describe
+  bool in_file = true;              // false: decoded from bytes past the end of the file
   std::optional<std::string> failure;
 };
 

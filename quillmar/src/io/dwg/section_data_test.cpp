@@ -10,12 +10,14 @@
 #include "io/dwg/ac18_maps.hpp"
 #include "io/dwg/ac21_maps.hpp"
 #include "io/dwg/dwg_reader/dwg_reader.hpp"
+#include "paged_dwg.hpp"
 #include "parallel/worker_pool.hpp"
 #include "rs_coding.hpp"
 
 namespace quillmar {
 namespace {
 
+using testing_support::ac18_literal;
 using testing_support::ByteBuilder;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -72,20 +74,6 @@ TEST(SectionData, LocatorRoad) {
 
 // ---- R2004 family ----
 
-// A compressed page holding `data` as one literal run, then the end opcode.
-Bytes ac18_literal(const Bytes& data) {
-  Bytes out;
-  if (data.size() <= 18) {
-    out.push_back(static_cast<std::uint8_t>(data.size() - 3));
-  } else {
-    out.push_back(0x00);
-    out.push_back(static_cast<std::uint8_t>(data.size() - 18));
-  }
-  out.insert(out.end(), data.begin(), data.end());
-  out.push_back(0x11);
-  return out;
-}
-
 struct Ac18File {
   ByteBuilder file{0x100};
   FileHeader header;
@@ -94,10 +82,7 @@ struct Ac18File {
   // Appends a data page with a masked header and registers it in the page map.
   void page(std::int32_t id, std::uint64_t start, const Bytes& payload, std::optional<std::uint32_t> size = {}) {
     const std::uint64_t offset = file.size();
-    const std::uint32_t mask = kAc18DataPageMask ^ static_cast<std::uint32_t>(offset);
-    file.at(offset).u32(0x4163043B ^ mask).u32(mask).u32(size.value_or(payload.size()) ^ mask).u32(mask);
-    file.u32(static_cast<std::uint32_t>(start) ^ mask).u32(static_cast<std::uint32_t>(start >> 32) ^ mask);
-    file.u32(0).u32(0).bytes(payload);
+    file.at(offset).bytes(testing_support::ac18_data_page(offset, start, payload, size));
     header.page_map[id] = PageRecord{static_cast<std::int64_t>(offset), static_cast<std::int64_t>(32 + payload.size())};
   }
   SectionDescriptor& section(const std::string& name, std::int64_t size, std::int64_t max_page, std::int64_t encoding,
@@ -193,6 +178,28 @@ TEST(SectionData, Ac18DeclaredSizesDoNotSizeTheResult) {
   EXPECT_EQ(notes(r).at(notes(r).size() - 2), "I: AC18: Page 1 in section 'BadMax' is over the page size bound 0; skipped");
 }
 
+TEST(SectionData, Ac18ZerosOnlyAsFarAsThePagesHold) {
+  // A page may leave zeros before it: one page's worth, and then no more than the pages
+  // delivered. Bytes two page records share count once.
+  Ac18File f;
+  f.page(1, 0, ac18_literal(text("abcdefgh")));
+  f.page(2, 0x108, ac18_literal(text("ijklmnop")));  // one page of zeros before it: placed
+  f.page(3, 0x400, ac18_literal(text("qrstuvwx")));  // far past what the pages hold: skipped
+  f.header.page_map[4] = f.header.page_map[1];       // page 1's bytes again: skipped
+  f.page(5, 0x110, ac18_literal(text("ABCDEFGH")));
+  f.section("S", 0x1000, 0x100, 2, {1, 2, 3, 4, 5});
+  DwgReader r = f.reader();
+  Bytes expected = text("abcdefgh");
+  expected.resize(0x108, 0);
+  for (const char* part : {"ijklmnop", "ABCDEFGH"}) expected.insert(expected.end(), part, part + 8);
+  expected.resize(0x130, 0);  // the 24 zeros left of the allowance, then the section is cut
+  EXPECT_EQ(read_section_data(r, "S", f.header).value(), expected);
+  EXPECT_EQ(notes(r), (std::vector<std::string>{
+                          "I: AC18: Page 4 in section 'S' lies in bytes another of its pages was read from; skipped",
+                          "I: AC18: Page 3 in section 'S' starts at 1024, past what its pages hold; skipped",
+                          "I: AC18: Section 'S' declares 4096 bytes, more than its pages hold; cut to 304"}));
+}
+
 // ---- R2007 ----
 
 struct Ac21File {
@@ -258,6 +265,7 @@ TEST(SectionData, Ac21UnreadablePagesStrictAndFailsafe) {
     SectionPage bad;            // the middle page of three
     std::string strict_error;   // empty: strict mode skips the page too
     std::string reason;         // the failure text in the notification
+    bool on_page_1 = false;     // the page map places it where page 1 lies
   };
   const Case cases[] = {
       {"missing from the page map", {.page_id = 9, .decompressed_size = 4, .compressed_size = 4},
@@ -269,12 +277,15 @@ TEST(SectionData, Ac21UnreadablePagesStrictAndFailsafe) {
        "", "page size out of bounds (compressed=4, decompressed=1073741824, maximum=29696)"},
       {"compressed size over the maximum page size", {.page_id = 5, .decompressed_size = 4, .compressed_size = 0x8000},
        "", "page size out of bounds (compressed=32768, decompressed=4, maximum=29696)"},
+      {"placed on page 1's bytes", {.page_id = 5, .decompressed_size = 4, .compressed_size = 4}, "",
+       "page 5 lies in bytes another page was read from", true},
   };
   for (const auto& c : cases) {
     Ac21File f;
     SectionPage a = f.coded(1, text("aaaa"));
     f.page(5, testing_support::rs_interleave(text("bbbb"), 251));
     SectionPage z = f.coded(2, text("zzzz"));
+    if (c.on_page_1) f.header.page_map[5] = f.header.page_map[1];
     f.section("S", 100, 4, {a, c.bad, z});
     DwgReader strict = f.reader(false);
     auto strict_result = read_section_data(strict, "S", f.header);
@@ -301,6 +312,28 @@ TEST(SectionData, Ac21UnreadablePagesStrictAndFailsafe) {
                                                          "I: Failsafe: 1 of 3 pages skipped in section 'S'"}))
         << c.name;
   }
+}
+
+TEST(SectionData, Ac21ZerosOnlyAsFarAsThePagesHold) {
+  // The first missing page stands as its 16 MiB of zeros; the next gets what the pages before
+  // delivered, and the section ends there: what follows would land in the wrong place.
+  Ac21File f;
+  SectionPage a = f.coded(1, text("aaaa"));
+  SectionPage z = f.coded(2, text("zzzz"));
+  const SectionPage missing = {.page_id = 9, .decompressed_size = kMaxPageBytes, .compressed_size = 4};
+  SectionPage missing_too = missing;
+  missing_too.page_id = 10;
+  f.section("S", std::int64_t{1} << 31, 4, {a, missing, missing_too, z});
+  DwgReader r = f.reader(true);
+  Bytes expected = text("aaaa");
+  expected.resize(4 + kMaxPageBytes + 4, 0);
+  EXPECT_EQ(read_section_data(r, "S", f.header).value(), expected);
+  EXPECT_EQ(notes(r), (std::vector<std::string>{
+                          "E: Failsafe: skipped corrupt page 9 in section 'S': page 9 not found in page map",
+                          "E: Failsafe: skipped corrupt page 10 in section 'S': page 10 not found in page map",
+                          "I: Failsafe: section 'S' ends at 16777224 bytes, at page 10: more of it is missing than "
+                          "its pages hold",
+                          "I: Failsafe: 2 of 4 pages skipped in section 'S'"}));
 }
 
 TEST(SectionData, Ac21PagesPastTheEndOfTheFile) {

@@ -15,6 +15,7 @@
 #include "io/dwg/dwg_reader/dwg_reader.hpp"
 #include "io/dwg/reed_solomon.hpp"
 #include "io/dwg/section_data.hpp"
+#include "paged_dwg.hpp"
 
 namespace quillmar {
 namespace {
@@ -310,10 +311,7 @@ TEST(Container, Ac18HeaderFailures) {
 
 // An R2007 file of the prefix and a header block whose data are `data` (717 bytes).
 Bytes ac21_file(const Bytes& data) {
-  Bytes block(kAc21HeaderBlockBytes, 0);
-  for (std::size_t c = 0; c < 3; ++c)
-    for (std::size_t j = 0; j < 239; ++j) block[3 * j + c] = data[c * 239 + j];
-  return ByteBuilder(0x80).at(0).text("AC1021").at(0x80).bytes(block).take();
+  return ByteBuilder(0x80).at(0).text("AC1021").at(0x80).bytes(testing_support::ac21_header_block(data)).take();
 }
 
 TEST(Container, Ac21HeaderDataStoredOrCompressed) {

@@ -1,0 +1,85 @@
+#pragma once
+// Whole R2004 and R2007 files built from their parts, for tests that open the container: the
+// fixed prefix, the scrambled (R2004) or coded (R2007) header, the data pages one after the
+// other, the section map and the page map.
+//
+//   Ac18FileBuilder b;
+//   b.page(1, 0, ac18_literal(data));                 // a data page for section offset 0
+//   b.section({.name = "AcDb:Header", .size = 8, .page_ids = {1}});
+//   Bytes file = b.build();
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/dwg/file_header.hpp"
+
+namespace testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- R2004 family ----
+
+// A compressed R2004 page holding `data` (3 to 273 bytes) as one literal run, then the end
+// opcode.
+Bytes ac18_literal(const Bytes& data);
+
+// A data page at file offset `offset`: the masked 32-byte header (a data size of `size`, or of
+// the payload, and the start offset in the section), then the payload.
+Bytes ac18_data_page(std::uint64_t offset, std::uint64_t start, const Bytes& payload,
+                     std::optional<std::uint32_t> size = {});
+
+struct Ac18Section {
+  std::string name;
+  std::uint64_t size = 0;
+  std::int32_t max_page_size = 0x7400;
+  std::int32_t encoding = 2;  // 2: the pages are compressed
+  std::vector<std::int32_t> page_ids;
+};
+
+class Ac18FileBuilder {
+ public:
+  // A data page whose header places `payload` at `start` in its section.
+  void page(std::int32_t id, std::uint64_t start, const Bytes& payload);
+  void section(Ac18Section s) { sections_.push_back(std::move(s)); }
+  // "AC1018": the pages from 0x100 in the order given, the section map, then the page map.
+  Bytes build() const;
+
+ private:
+  struct Page {
+    std::int32_t id;
+    std::uint64_t start;
+    Bytes payload;
+  };
+  std::vector<Page> pages_;
+  std::vector<Ac18Section> sections_;
+};
+
+// ---- R2007 ----
+
+// The 0x400-byte header block whose 717 data bytes are `data` (three interleaved codewords).
+Bytes ac21_header_block(const Bytes& data);
+
+class Ac21FileBuilder {
+ public:
+  // A page's bytes as they lie in the paged area, after the pages before it.
+  void page(std::int32_t id, const Bytes& bytes);
+  // A page map entry of size 0: page `id` lies where the next page does.
+  void same_place(std::int32_t id);
+  void section(const std::string& name, std::int64_t size, std::int64_t max_page_size, std::int64_t encoding,
+               std::vector<quillmar::SectionPage> pages);
+  // "AC1021": the header block, then from 0x480 the pages in the order given, the section map
+  // and the page map (both stored system pages).
+  Bytes build() const;
+
+ private:
+  struct Entry {
+    std::int32_t id;
+    Bytes bytes;  // none: a size-0 entry
+  };
+  std::vector<Entry> entries_;
+  Bytes section_map_;
+};
+
+}  // namespace testing_support
