@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,20 @@ TEST(LightingUnitsTest, ABrokenRecordIsPassedOver) {
   only.variable(0x21, "2");
   EXPECT_FALSE(only.scan(damaged_scan));
   EXPECT_TRUE(only.scan());
+}
+
+TEST(LightingUnitsTest, ADamagedFirstRecordLeavesTheRestReadable) {
+  // The drawing's first lighting record has its body overwritten: its counts, names and handles
+  // are garbage. The records after it still give the answer.
+  Drawing d;
+  BitWriter w = object_writer(kVersion, 0x10);
+  w.bl(1).bs(0).rc(0).text("LIGHTINGUNITS").handle(2, 0x20);
+  testing_support::WrittenRecord damaged = w.finish_record(42);
+  std::fill(damaged.bytes.begin() + 2, damaged.bytes.end(), std::uint8_t{0xFF});
+  d.add(0x10, 42, damaged);
+  d.dictionary(0x11, "LIGHTINGUNITS", 0x21);
+  d.variable(0x21, "2");
+  EXPECT_TRUE(d.scan());
 }
 
 }  // namespace
