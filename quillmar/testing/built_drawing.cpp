@@ -105,6 +105,17 @@ void put_eed(std::ostringstream& out, const quillmar::EedRecord& record) {
   out << ']';
 }
 
+// Every entry of a table in order, and what a look-up by its name and by its key finds.
+template <class E>
+void put_table(std::ostringstream& out, std::string_view table_name, const quillmar::Table<E>& table) {
+  for (const auto& [key, entry] : table) {
+    const E* found = table.get(entry.name);
+    out << table_name << " [" << key << "] " << entry.name << ' ' << quillmar::format_hex(entry.handle) << " finds "
+        << (found ? quillmar::format_hex(found->handle) : "none") << (table.contains_key(key) ? "" : " (key lost)")
+        << '\n';
+  }
+}
+
 }  // namespace
 
 std::string fingerprint(const Document& document) {
@@ -147,6 +158,21 @@ std::string fingerprint(const Document& document) {
   }
   for (const auto& [key, style] : document.text_styles) out << "text style " << style.name << ' ' << style.annotative << '\n';
   for (const auto& [key, style] : document.dim_styles) out << "dim style " << style.name << ' ' << style.annotative << '\n';
+  put_table(out, "layer", document.layers);
+  put_table(out, "linetype", document.line_types);
+  put_table(out, "text style", document.text_styles);
+  put_table(out, "block record", document.block_records);
+  put_table(out, "dimension style", document.dim_styles);
+  put_table(out, "application", document.app_ids);
+  put_table(out, "view", document.views);
+  put_table(out, "viewport", document.vports);
+  put_table(out, "coordinate system", document.coordinate_systems);
+  put_table(out, "viewport entity header", document.vp_entity_headers);
+  for (const quillmar::ClassRecord& record : document.classes) {
+    const quillmar::ClassRecord* found = document.classes.get(record.dxf_name);
+    out << "class " << record.class_number << ' ' << record.dxf_name << ' ' << record.cpp_class_name << " finds "
+        << (found ? found->class_number : 0) << '\n';
+  }
   const quillmar::HeaderVariables& h = document.header;
   out << "root " << quillmar::format_hex(h.named_objects_dictionary_handle) << " seed "
       << quillmar::format_hex(h.handle_seed) << " annotation scale " << h.current_annotation_scale << ' '

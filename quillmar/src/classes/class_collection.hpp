@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classes/class_record.hpp"
+#include "document/name_hash.hpp"
 
 namespace quillmar {
 
@@ -41,7 +42,7 @@ class ClassCollection {
   std::int16_t free_class_number() const;
 
   std::vector<ClassRecord> records_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t, NameHash> index_;  // never iterated
 };
 
 }  // namespace quillmar

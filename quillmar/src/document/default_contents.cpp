@@ -65,6 +65,7 @@ DimStyle standard_dim_style(Handle handle, Handle text_style_handle) {
   style.dimtolj = 1;
   style.dimtzin = 8;
   style.dimatfit = 3;
+  style.dimtmove = 2;  // with dimatfit: text moved on its own, without a leader
   style.dimlwd = -2;
   style.dimlwe = -2;
   style.dimtxsty = "Standard";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -107,10 +108,26 @@ TEST(DefaultContents, ControlHandlesAndTables) {
     EXPECT_EQ(c, Color::unset());
     EXPECT_EQ(static_cast<int>(c.kind), 0xFF);
   }
-  EXPECT_EQ(dim.dimdsep, 46);
   EXPECT_DOUBLE_EQ(dim.dimjogang, std::numbers::pi / 4);
-  EXPECT_EQ(dim.dimlwd, -2);
-  EXPECT_EQ(dim.dimlwe, -2);
+  // Every 16-bit variable: fourteen set (-2, -2, 1, five 2s, 46, two 8s, three 3s), the rest 0.
+  const std::pair<const char*, std::int16_t> shorts[] = {
+      {"dimtfill", dim.dimtfill}, {"dimtad", dim.dimtad},     {"dimzin", dim.dimzin},     {"dimazin", dim.dimazin},
+      {"dimarcsym", dim.dimarcsym}, {"dimaltd", dim.dimaltd}, {"dimadec", dim.dimadec},   {"dimdec", dim.dimdec},
+      {"dimtdec", dim.dimtdec},   {"dimaltu", dim.dimaltu},   {"dimalttd", dim.dimalttd}, {"dimaunit", dim.dimaunit},
+      {"dimfrac", dim.dimfrac},   {"dimlunit", dim.dimlunit}, {"dimdsep", dim.dimdsep},   {"dimtmove", dim.dimtmove},
+      {"dimjust", dim.dimjust},   {"dimtolj", dim.dimtolj},   {"dimtzin", dim.dimtzin},   {"dimaltz", dim.dimaltz},
+      {"dimalttz", dim.dimalttz}, {"dimatfit", dim.dimatfit}, {"dimlwd", dim.dimlwd},     {"dimlwe", dim.dimlwe},
+  };
+  const std::map<std::string, std::int16_t> set = {
+      {"dimlwd", -2}, {"dimlwe", -2},  {"dimtolj", 1},  {"dimdec", 2},   {"dimtdec", 2},
+      {"dimaltu", 2}, {"dimlunit", 2}, {"dimtmove", 2}, {"dimdsep", 46}, {"dimzin", 8},
+      {"dimtzin", 8}, {"dimaltd", 3},  {"dimalttd", 3}, {"dimatfit", 3},
+  };
+  ASSERT_EQ(set.size(), 14u);
+  for (const auto& [name, value] : shorts) {
+    const auto it = set.find(name);
+    EXPECT_EQ(value, it == set.end() ? 0 : it->second) << name;
+  }
 
   const VPort& active = *doc.vports.get("*ACTIVE");
   EXPECT_EQ(active.upper_right, (Vector2D{1, 1}));

@@ -13,6 +13,7 @@
 
 #include "document/dwg_error.hpp"
 #include "document/handle.hpp"
+#include "document/name_hash.hpp"
 #include "document/table_key.hpp"
 #include "util/format.hpp"
 
@@ -27,7 +28,8 @@ inline DwgError duplicate_entry_error(std::string_view name) {
 template <class E>
 class Table {
  public:
-  using Map = tsl::ordered_map<std::string, E>;
+  // Keys hashed with the seeded hash: the order of the entries is their insertion order all the same.
+  using Map = tsl::ordered_map<std::string, E, NameHash>;
 
   // Handle of the table's control object in the drawing.
   Handle control_handle = 0;

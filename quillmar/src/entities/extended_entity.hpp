@@ -154,7 +154,6 @@ struct PointCloudEx {
   bool flag_2 = false;
   bool flag_3 = false;
   std::vector<PointCloudExClip> clip_records;
-  // With a clip record the record ends after them: everything below keeps its default.
   std::int32_t long_1 = 0;
   std::int32_t long_2 = 0;
   std::uint16_t short_1 = 0;

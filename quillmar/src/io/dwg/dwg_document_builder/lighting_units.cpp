@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "document/handle_hash.hpp"
 #include "io/dwg/dwg_document_builder/object_common_data.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_readers.hpp"
 #include "util/ascii.hpp"
@@ -45,29 +44,39 @@ std::string_view trim_space(std::string_view text) {
 
 }  // namespace
 
-bool scan_lighting_units(const ObjectSectionReader& reader, std::span<const RecordWorkItem> work_list) {
-  HandleMap<std::string> values;
-  std::vector<DictionaryEntry> entries;
+void scan_lighting_record(const ObjectSectionReader& reader, const RecordWorkItem& item, RecordStreams& streams,
+                          LightingUnitsScan& scan) {
+  const ObjectCommonData common =
+      read_object_common_data(reader.stream_kind(), reader.version(), streams, item.type_code);
+  if (item.type_code == kDictionaryVarCode) {
+    streams.main.read_raw_char();  // schema number
+    scan.values.insert_or_assign(common.header.handle, streams.read_text());
+    return;
+  }
+  Dictionary dictionary = read_dictionary(streams, reader.stream_kind());
+  scan.entries.insert(scan.entries.end(), std::make_move_iterator(dictionary.entries.begin()),
+                      std::make_move_iterator(dictionary.entries.end()));
+}
+
+bool scan_lighting_units(const ObjectSectionReader& reader, std::span<const RecordWorkItem> work_list,
+                         LightingRecordScanner scan_record) {
+  LightingUnitsScan scan;
   for (const RecordWorkItem& item : work_list) {
     if (item.type_code != kDictionaryCode && item.type_code != kDictionaryVarCode) continue;
     if (item.stream_offset < 0) continue;
     auto streams = reader.open_record(static_cast<std::uint64_t>(item.stream_offset));
     if (!streams) continue;
-    const ObjectCommonData common =
-        read_object_common_data(reader.stream_kind(), reader.version(), *streams, item.type_code);
-    if (item.type_code == kDictionaryVarCode) {
-      streams->main.read_raw_char();  // schema number
-      values.insert_or_assign(common.header.handle, streams->read_text());
-    } else {
-      Dictionary dictionary = read_dictionary(*streams, reader.stream_kind());
-      entries.insert(entries.end(), std::make_move_iterator(dictionary.entries.begin()),
-                     std::make_move_iterator(dictionary.entries.end()));
+    try {
+      scan_record(reader, item, *streams, scan);
+    } catch (...) {
+      // A broken record (or no memory for it) costs that record only, as in the decoding,
+      // which reports it when it meets it.
     }
   }
-  return std::any_of(entries.begin(), entries.end(), [&](const DictionaryEntry& entry) {
+  return std::any_of(scan.entries.begin(), scan.entries.end(), [&](const DictionaryEntry& entry) {
     if (!equals_ascii_ignoring_case(entry.name, "LIGHTINGUNITS")) return false;
-    const auto value = values.find(entry.handle);
-    return value != values.end() && trim_space(value->second) == "2";
+    const auto value = scan.values.find(entry.handle);
+    return value != scan.values.end() && trim_space(value->second) == "2";
   });
 }
 

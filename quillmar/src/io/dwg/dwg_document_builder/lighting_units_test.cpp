@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,7 +37,9 @@ struct Drawing {
     w.rc(0).text(value);
     add(handle, 121, w.finish_record(121));
   }
-  bool scan() { return scan_lighting_units(section.reader(), items); }
+  bool scan(LightingRecordScanner scan_record = scan_lighting_record) {
+    return scan_lighting_units(section.reader(), items, scan_record);
+  }
 };
 
 TEST(LightingUnitsTest, TheVariableNamedByTheDictionary) {
@@ -63,6 +68,45 @@ TEST(LightingUnitsTest, AVariableThatCannotBeOpenedCountsAsAbsent) {
   EXPECT_FALSE(d.scan());
   Drawing none;
   EXPECT_FALSE(none.scan());
+}
+
+// Reads records as the scan does, except that the records 0x10 and 0x20 are broken: reading the
+// first throws, the second runs out of memory.
+void damaged_scan(const ObjectSectionReader& reader, const RecordWorkItem& item, RecordStreams& streams,
+                  LightingUnitsScan& scan) {
+  if (item.handle == 0x10) throw std::out_of_range("index");
+  if (item.handle == 0x20) throw std::bad_alloc();
+  scan_lighting_record(reader, item, streams, scan);
+}
+
+TEST(LightingUnitsTest, ABrokenRecordIsPassedOver) {
+  // The first lighting record of the drawing is broken; the scan goes on to the next ones.
+  Drawing d;
+  d.dictionary(0x10, "LIGHTINGUNITS", 0x21);
+  d.variable(0x20, "1");
+  d.dictionary(0x11, "LIGHTINGUNITS", 0x21);
+  d.variable(0x21, "2");
+  EXPECT_TRUE(d.scan(damaged_scan));
+  // What a broken record would have said counts for nothing.
+  Drawing only;
+  only.dictionary(0x10, "LIGHTINGUNITS", 0x21);
+  only.variable(0x21, "2");
+  EXPECT_FALSE(only.scan(damaged_scan));
+  EXPECT_TRUE(only.scan());
+}
+
+TEST(LightingUnitsTest, ADamagedFirstRecordLeavesTheRestReadable) {
+  // The drawing's first lighting record has its body overwritten: its counts, names and handles
+  // are garbage. The records after it still give the answer.
+  Drawing d;
+  BitWriter w = object_writer(kVersion, 0x10);
+  w.bl(1).bs(0).rc(0).text("LIGHTINGUNITS").handle(2, 0x20);
+  testing_support::WrittenRecord damaged = w.finish_record(42);
+  std::fill(damaged.bytes.begin() + 2, damaged.bytes.end(), std::uint8_t{0xFF});
+  d.add(0x10, 42, damaged);
+  d.dictionary(0x11, "LIGHTINGUNITS", 0x21);
+  d.variable(0x21, "2");
+  EXPECT_TRUE(d.scan());
 }
 
 }  // namespace

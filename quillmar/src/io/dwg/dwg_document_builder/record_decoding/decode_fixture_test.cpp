@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -37,6 +34,7 @@
 #include "entities/spline.hpp"
 #include "entities/text.hpp"
 #include "fixtures.hpp"
+#include "forked_child.hpp"
 #include "parallel/worker_pool.hpp"
 #include "util/ascii.hpp"
 
@@ -722,16 +720,11 @@ TEST(DecodeFixtures, ForkedChildReadsAfterTheParent) {
   REQUIRE_FIXTURES(root);
   const std::filesystem::path path = root / "dwg" / "versions" / "example_2018.dwg";
   const std::string parent = testing_support::fingerprint(testing_support::build_drawing(path)->document);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const auto built = testing_support::build_drawing(path);
-    _exit(built && testing_support::fingerprint(built->document) == parent ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testing_support::outcome_in_forked_child([&] {
+              const auto built = testing_support::build_drawing(path);
+              return built && testing_support::fingerprint(built->document) == parent;
+            }),
+            "exit 0");
 }
 
 }  // namespace

@@ -219,8 +219,6 @@ PointCloudEx read_point_cloud_ex(RecordStreams& streams) {
     clip.points = read_counted_points(streams);
     return clip;
   });
-  // A record with croppings ends with them.
-  if (!cloud.clip_records.empty()) return cloud;
   cloud.long_1 = main.read_bit_long();
   cloud.long_2 = main.read_bit_long();
   cloud.short_1 = main.read_bit_short();

@@ -189,40 +189,63 @@ TEST(PointCloud, CountsOf100000InAShortRecord) {
   EXPECT_LT(clips.clip_records[0].points.size(), 100u);
 }
 
-TEST(PointCloudEx, CroppingsEndTheRecord) {
+TEST(PointCloudEx, FieldsAfterTheCroppingsInEveryVersion) {
   const auto write_head = [](BitWriter& w) {
     w.bs(1);
     for (int i = 0; i < 6; ++i) w.bd3({double(i), 0, 0});
     w.b(true).handle(5, 0x41).handle(4, 0x42).text("cloud").b(false).b(true);
   };
-  const PointCloudEx plain = read_record(
-      DwgVersion::AC1027,
-      [&](BitWriter& w) {
-        write_head(w);
-        w.bl(0).bl(1).bl(2).bs(3).text("a").text("b").text("c").bd(4).bd(5).bl(6).bl(7).bs(8).bs(9).b(true).b(false).b(true);
-      },
-      read_point_cloud_ex);
-  EXPECT_EQ(plain.name, "cloud");
-  EXPECT_EQ(plain.second_handle, 0x42u);
-  EXPECT_EQ(plain.text_3, "c");
-  EXPECT_EQ(plain.short_3, 9);
-  EXPECT_TRUE(plain.flag_6);
+  const auto write_tail = [](BitWriter& w) {
+    w.bl(1).bl(2).bs(3).text("a").text("b").text("c").bd(4).bd(5).bl(6).bl(7).bs(8).bs(9).b(true).b(false).b(true);
+  };
+  const auto check_tail = [](const PointCloudEx& cloud) {
+    EXPECT_EQ(cloud.name, "cloud");
+    EXPECT_EQ(cloud.second_handle, 0x42u);
+    EXPECT_EQ(cloud.long_1, 1);
+    EXPECT_EQ(cloud.long_2, 2);
+    EXPECT_EQ(cloud.short_1, 3);
+    EXPECT_EQ(cloud.text_1, "a");
+    EXPECT_EQ(cloud.text_2, "b");
+    EXPECT_EQ(cloud.text_3, "c");
+    EXPECT_EQ(cloud.real_1, 4.0);
+    EXPECT_EQ(cloud.real_2, 5.0);
+    EXPECT_EQ(cloud.long_3, 6);
+    EXPECT_EQ(cloud.long_4, 7);
+    EXPECT_EQ(cloud.short_2, 8);
+    EXPECT_EQ(cloud.short_3, 9);
+    EXPECT_TRUE(cloud.flag_4);
+    EXPECT_FALSE(cloud.flag_5);
+    EXPECT_TRUE(cloud.flag_6);
+  };
+  for (const DwgVersion v : testing_support::kAllDwgVersions) {
+    SCOPED_TRACE(version_name(v));
+    const PointCloudEx plain = read_record(
+        v, [&](BitWriter& w) { write_head(w), w.bl(0), write_tail(w); }, read_point_cloud_ex);
+    EXPECT_TRUE(plain.clip_records.empty());
+    check_tail(plain);
 
-  const PointCloudEx cropped = read_record(
-      DwgVersion::AC1027,
-      [&](BitWriter& w) {
-        write_head(w);
-        w.bl(1).bs(2).b(true).b(false);
-        for (int i = 0; i < 9; ++i) w.bd(i);
-        w.bl(2).bd3({1, 0, 0}).bd3({0, 1, 0});
-        w.bl(1).bl(2).bs(3).text("a");
-      },
-      read_point_cloud_ex);
-  ASSERT_EQ(cropped.clip_records.size(), 1u);
-  EXPECT_EQ(cropped.clip_records[0].values[8], 8.0);
-  EXPECT_EQ(cropped.clip_records[0].points.size(), 2u);
-  EXPECT_EQ(cropped.long_1, 0);
-  EXPECT_TRUE(cropped.text_1.empty());
+    const PointCloudEx cropped = read_record(
+        v,
+        [&](BitWriter& w) {
+          write_head(w);
+          w.bl(2);
+          for (const std::int32_t points : {2, 0}) {
+            w.bs(2).b(true).b(false);
+            for (int i = 0; i < 9; ++i) w.bd(i);
+            w.bl(points);
+            for (int i = 0; i < points; ++i) w.bd3({double(i), 1, 0});
+          }
+          write_tail(w);
+        },
+        read_point_cloud_ex);
+    ASSERT_EQ(cropped.clip_records.size(), 2u);
+    EXPECT_EQ(cropped.clip_records[0].kind, 2);
+    EXPECT_TRUE(cropped.clip_records[0].flag_1);
+    EXPECT_EQ(cropped.clip_records[0].values[8], 8.0);
+    EXPECT_EQ(cropped.clip_records[0].points, (std::vector<Vector3D>{{0, 1, 0}, {1, 1, 0}}));
+    EXPECT_TRUE(cropped.clip_records[1].points.empty());
+    check_tail(cropped);
+  }
 
   // Counts of 100000 in a short record make only what fits.
   const PointCloudEx many = read_record(

@@ -63,6 +63,7 @@ std::vector<Wire> read_wires(RecordStreams& streams, StreamReaderKind kind, std:
 struct BinaryModel {
   std::vector<std::uint8_t> bytes;
   bool parsed = false;
+  std::size_t consumed = 0;  // what the SAB reader says the model takes, when it parsed
 };
 
 BinaryModel read_binary_model(BitReader& in, std::int64_t available) {
@@ -71,8 +72,10 @@ BinaryModel read_binary_model(BitReader& in, std::int64_t available) {
   model.bytes = in.read_raw_bytes(static_cast<std::size_t>(std::max<std::int64_t>(available, 0)));
   const auto parsed = parse_sab(model.bytes);
   model.parsed = parsed.has_value();
-  if (model.parsed) model.bytes.resize(std::min(model.bytes.size(), parsed->consumed));
-  if (model.parsed) in.set_bit_position(start + 8 * static_cast<std::int64_t>(model.bytes.size()));
+  if (!model.parsed) return model;
+  model.consumed = parsed->consumed;
+  model.bytes.resize(std::min(model.bytes.size(), model.consumed));
+  in.set_bit_position(start + 8 * static_cast<std::int64_t>(model.bytes.size()));
   return model;
 }
 
@@ -95,7 +98,9 @@ std::optional<AcisData> read_second_model(RecordStreams& streams) {
     constexpr std::string_view kSignature = "ACIS BinaryFile";
     const bool signed_acis =
         binary.bytes.size() >= kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), binary.bytes.begin());
-    if (binary.parsed && signed_acis) {
+    // Unlike the record's own model, a second one must lie wholly before the handle stream.
+    const bool fits = binary.consumed <= static_cast<std::uint64_t>(available);
+    if (binary.parsed && signed_acis && fits) {
       model.emplace();
       model->sab_data = std::move(binary.bytes);
       model->format_version = 2;

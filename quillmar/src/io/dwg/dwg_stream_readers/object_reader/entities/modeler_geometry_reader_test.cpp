@@ -276,6 +276,7 @@ TEST(ModelerReader, SurfaceSecondModel) {
     std::function<void(BitWriter&)> write;
     std::optional<AcisData> expected;
     std::uint16_t format = 0;  // what a failed attempt leaves to be read again
+    std::int64_t bytes_past_handles = 0;  // the handle stream starts this many bytes before the model's end
   };
   AcisData text_model;
   text_model.sat_text = std::string(kSatKept);
@@ -294,6 +295,8 @@ TEST(ModelerReader, SurfaceSecondModel) {
        [](BitWriter& w) { w.b(false).bs(2).raw_bytes(testing_support::sample_sab_model(700, true)); }, std::nullopt, 2},
       {"binary that does not parse", [](BitWriter& w) { w.b(false).bs(2).raw_bytes(std::vector<std::uint8_t>(20, 'A')); },
        std::nullopt, 2},
+      {"binary running past the handle stream", [&](BitWriter& w) { w.b(false).bs(2).raw_bytes(sab); },
+       std::nullopt, 2, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,8 +305,14 @@ TEST(ModelerReader, SurfaceSecondModel) {
     testing_support::write_sat_blocks(w, kSat, 3);
     w.b(false).b(false);  // no wire-frame; tail flag 0
     c.write(w);
+    const std::int64_t written = w.bit_position();
     w.bd(-8.25).bd(-8.25).bd(-8.25);
-    RecordStreams streams = testing_support::open_entity_record(w.finish_record(500), DwgVersion::AC1018);
+    testing_support::RecordOverrides layout;
+    if (c.bytes_past_handles != 0) {
+      layout.handle_stream_start =
+          w.finish_record(500).handle_stream_start - (w.bit_position() - written) - 8 * c.bytes_past_handles;
+    }
+    RecordStreams streams = testing_support::open_entity_record(w.finish_record(500, layout), DwgVersion::AC1018);
     const ModelerData d = read_modeler_geometry(streams, StreamReaderKind::AC18, DwgVersion::AC1018, false, true);
     EXPECT_EQ(d.acis.sat_text, kSatKept);
     ASSERT_EQ(static_cast<bool>(d.acis.second_model), c.expected.has_value());
