@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -16,6 +13,7 @@
 #include "entities/point.hpp"
 #include "entities/text.hpp"
 #include "fixtures.hpp"
+#include "forked_child.hpp"
 #include "parallel/worker_pool.hpp"
 #include "pipeline.hpp"
 #include "test_drawing.hpp"
@@ -209,24 +207,10 @@ TEST(ConversionPlan, FixtureDrawingsGiveTheSameResultHoweverCut) {
 TEST(ConversionPlan, ForkedChildConvertsAlike) {
   TestDrawing d = nested_drawing();
   const std::string parent = convert_with(d.doc, {.expansion_limit = std::nullopt, .part_weight = 3});
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe_fds[0]);
-    const std::string text = convert_with(d.doc, {.expansion_limit = std::nullopt, .part_weight = 3});
-    const bool same = text == parent;
-    (void)!::write(pipe_fds[1], &same, 1);
-    ::_exit(0);
-  }
-  ::close(pipe_fds[1]);
-  bool same = false;
-  ASSERT_EQ(::read(pipe_fds[0], &same, 1), 1);
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(same);
+  EXPECT_EQ(testing_support::outcome_in_forked_child([&] {
+              return convert_with(d.doc, {.expansion_limit = std::nullopt, .part_weight = 3}) == parent;
+            }),
+            "exit 0");
 }
 
 TEST(ConversionPlan, BudgetGrowsWithTheDrawing) {
