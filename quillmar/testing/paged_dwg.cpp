@@ -129,6 +129,8 @@ Bytes Ac21FileBuilder::build() const {
     page_map.i64(std::int64_t{1} << 30).i64(section_map_id + 1);  // the gap, over the page map itself
     for (const auto& [id, size] : past_end_) page_map.i64(size).i64(id);
   }
+  // More than a codeword of zeros after the entries holds the data bytes a cut takes.
+  if (end_inside_page_map_) page_map.zeros(kRsSystemPageDataBytes + 9);
   const std::uint64_t page_map_at = area.size();
   area.at(page_map_at).bytes(rs_interleave(page_map.data(), kRsSystemPageDataBytes));
 
@@ -147,7 +149,12 @@ Bytes Ac21FileBuilder::build() const {
   ByteBuilder file(kAc21PagedAreaOffset);
   file.at(0).text("AC1021").at(kAc21HeaderBlockOffset).bytes(ac21_header_block(data.data()));
   file.at(kAc21PagedAreaOffset).bytes(area.data());
-  return file.take();
+  Bytes bytes = file.take();
+  if (end_inside_page_map_) {
+    const auto g = compute_page_buffer_size(page_map.size(), 1, kRsSystemPageDataBytes).value();
+    bytes.resize(kAc21PagedAreaOffset + page_map_at + g.data_extent - 1);
+  }
+  return bytes;
 }
 
 }  // namespace testing_support

@@ -78,6 +78,9 @@ class Ac21FileBuilder {
   // A page map entry of `size` bytes that lies past the end of the file: listed after the maps,
   // beyond a gap of 1 GiB.
   void past_end(std::int32_t id, std::int64_t size);
+  // The file ends inside the page map's data (it comes last), in zeros after its entries: a
+  // strict read fails there, a failsafe one reads the same map.
+  void end_inside_page_map() { end_inside_page_map_ = true; }
   void section(const std::string& name, std::int64_t size, std::int64_t max_page_size, std::int64_t encoding,
                std::vector<quillmar::SectionPage> pages);
   // "AC1021": the header block, then from 0x480 the pages in the order given, the section map
@@ -91,6 +94,7 @@ class Ac21FileBuilder {
   };
   std::vector<Entry> entries_;
   std::vector<std::pair<std::int32_t, std::int64_t>> past_end_;
+  bool end_inside_page_map_ = false;
   Bytes section_map_;
 };
 

@@ -88,7 +88,7 @@ Bytes ac21_claims_file() {
   return b.build();
 }
 
-// R2007: the objects section's sixteen pages lie past the end of the file, each claiming 16 MiB
+// R2007: the classes section's sixteen pages lie past the end of the file, each claiming 16 MiB
 // of coded data (with the largest page size allowed) that expand to 16 MiB.
 Bytes ac21_pages_past_end_file() {
   testing_support::Ac21FileBuilder b;
@@ -98,19 +98,20 @@ Bytes ac21_pages_past_end_file() {
     b.past_end(id, static_cast<std::int64_t>(g.buffer_size));
     pages.push_back({.page_id = id, .decompressed_size = std::int64_t(kPage), .compressed_size = std::int64_t(kPage - 8)});
   }
-  b.section("AcDb:AcDbObjects", 16 * kPage, kPage, 4, pages);
+  b.section("AcDb:Classes", 16 * kPage, kPage, 4, pages);
+  b.end_inside_page_map();  // so that a conversion's strict read fails and a failsafe one follows
   return b.build();
 }
 
-// Every section of the file read in one mode: name to size, or to the error.
+// Every section of the file read in one mode: name to size, or to the error; or the error that
+// kept the container from opening.
 std::map<std::string, std::string> read_all(const Bytes& file, bool failsafe) {
   DwgReader r;
   r.data = file;
   r.failsafe = failsafe;
   auto header = open_container(r);
-  EXPECT_TRUE(header.has_value()) << header.error().chain();
+  if (!header) return {{"container", header.error().message()}};
   std::map<std::string, std::string> out;
-  if (!header) return out;
   for (const auto& s : header->sections) {
     auto data = read_section_data(r, s.name, *header);
     out[s.name] = data ? std::to_string(data->size()) : data.error().message();
@@ -145,10 +146,11 @@ TEST(ContainerClaims, HandBuiltFilesReadInBoundedMemory) {
        {{"AcDb:AcDbObjects", std::to_string(kPage + 16)},
         {"AcDb:Handles", std::to_string(kPage + 10 * 171147)},
         {"AcDb:Classes", std::to_string(3 * kPage)}}},
-      // The first page stands as its 16 MiB of zeros, and the section ends there.
+      // The page map runs past the end of the file: only a failsafe read opens it. The first page
+      // stands as its 16 MiB of zeros, and the section ends there.
       {"ac21-pages-past-end", ac21_pages_past_end_file(),
-       {{"AcDb:AcDbObjects", "IO error: failed to fill whole buffer"}},
-       {{"AcDb:AcDbObjects", sixteen}}},
+       {{"container", "IO error: failed to fill whole buffer"}},
+       {{"AcDb:Classes", sixteen}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -205,7 +207,7 @@ TEST(ContainerClaims, PagesPastTheEndOfTheFileAreNotDecoded) {
   decode_ac21_pages_parallel(items, decoded);
   for (const auto& d : decoded) EXPECT_EQ(d.bytes.capacity(), 0u) << d.page_id;
   for (std::size_t threads : {1u, 8u}) {
-    EXPECT_EQ(ac21_section_peak(file, "AcDb:AcDbObjects", threads), kPage) << threads;
+    EXPECT_EQ(ac21_section_peak(file, "AcDb:Classes", threads), kPage) << threads;
   }
 }
 
