@@ -319,7 +319,8 @@ std::optional<SplineSamples> sample_spline_by_span(const NurbsCurve& curve, doub
       pending.push_back(std::exchange(work, SpanRefinement(curve)));
     }
   }
-  std::vector<std::size_t> order(pending.size());
+  std::vector<std::size_t> order;
+  order.reserve(pending.size());
   for (bool grew = true; grew;) {
     grew = false;
     order.clear();
