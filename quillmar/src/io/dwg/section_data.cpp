@@ -246,8 +246,9 @@ DwgResult<std::vector<std::uint8_t>> read_ac18_section(DwgReader& reader, std::s
 // ---- R2007: Reed-Solomon coded pages laid end to end ----
 
 // The bytes an R2007 page stands for in its section, laid end to end with the others, and how
-// many of them, from its start, the file holds: the rest are zeros (a page skipped or missing,
-// bytes past the end of the file, or an expanded page whose opcodes stop short of its size).
+// many of them, from its start, its bytes in the file can give (for an expanded page, the most
+// its data can decode to): the rest are zeros, as for a page skipped or missing, or one with
+// bytes past the end of the file, whose bytes count for none.
 struct PageSpan {
   std::uint64_t length = 0;
   std::uint64_t held = 0;
