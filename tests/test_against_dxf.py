@@ -690,19 +690,22 @@ def test_example_solids_faces_ellipses_and_splines(reader, path):
     assert len(ring) == 4 and shapely_geometry.Polygon(ring).exterior.is_ccw
     assert face["properties"]["warnings"] == ["non-zero z coordinates dropped (output is 2D)"]
 
-    # The curves through the fit points, too long for 256 segments at the chord tolerance; 0x894
-    # has the fit tolerance 1, within which the CAD program's curve may stand off its fit points.
-    capped = "spline tessellation capped at 256 segments; chord tolerance not met"
+    # The curves through the fit points, sampled knot span by knot span, so every fit point is a
+    # vertex. Both are too long for the chord tolerance within 256 segments, which go to the spans
+    # that miss it most (0x894 has one span that meets it at 32). 0x894 has the fit tolerance 1,
+    # within which the CAD program's curve may stand off its fit points.
     fitted = ("spline drawn through its fit points; the CAD program only approximates them within the fit tolerance "
               "of 1 drawing units")
-    for handle, count, warnings in ((0x16E, 6, [capped]), (0x894, 5, [fitted, capped])):
+    for handle, count, segments, notes in ((0x16E, 6, 256, []), (0x894, 5, 224, [fitted])):
         spline = features[hex_id(handle)]
         coords = spline["geometry"]["coordinates"]
         fit = fit_points(records[handle])
-        assert len(fit) == count and len(coords) == 257
+        assert len(fit) == count and len(coords) == segments + 1
         assert passes_through(coords, fit)
+        assert all(any(same_xy(c, p) for c in coords) for p in fit)
         assert spline["properties"]["approximated"] is True
-        assert spline["properties"]["warnings"] == warnings
+        assert spline["properties"]["warnings"] == notes + [
+            f"spline tessellation capped at {segments} segments; chord tolerance not met"]
 
 
 @pytest.mark.parametrize("path", EXAMPLES, ids=file_id)

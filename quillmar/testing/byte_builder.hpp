@@ -36,11 +36,11 @@ class ByteBuilder {
     return *this;
   }
   ByteBuilder& bytes(std::span<const std::uint8_t> b) {
-    for (auto c : b) put(c);
+    if (!b.empty()) std::memcpy(room(b.size()), b.data(), b.size());
     return *this;
   }
   ByteBuilder& zeros(std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) put(0);
+    if (n > 0) std::memset(room(n), 0, n);
     return *this;
   }
 
@@ -50,9 +50,12 @@ class ByteBuilder {
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
  private:
-  void put(std::uint8_t b) {
-    if (pos_ >= bytes_.size()) bytes_.resize(pos_ + 1, 0);
-    bytes_[pos_++] = b;
+  void put(std::uint8_t b) { *room(1) = b; }
+  // Where the next `n` bytes go; the position moves past them.
+  std::uint8_t* room(std::size_t n) {
+    if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n, 0);
+    pos_ += n;
+    return bytes_.data() + pos_ - n;
   }
 
   std::vector<std::uint8_t> bytes_;

@@ -20,8 +20,12 @@ Bytes ac18_literal(const Bytes& data) {
   if (data.size() <= 18) {
     out.push_back(static_cast<std::uint8_t>(data.size() - 3));
   } else {
+    // 0x00, then the length past 18 as an extended count: 255 for each zero byte, plus the
+    // non-zero byte that ends it.
+    const std::size_t count = data.size() - 18;
     out.push_back(0x00);
-    out.push_back(static_cast<std::uint8_t>(data.size() - 18));
+    out.insert(out.end(), (count - 1) / 255, 0x00);
+    out.push_back(static_cast<std::uint8_t>(count - (count - 1) / 255 * 255));
   }
   out.insert(out.end(), data.begin(), data.end());
   out.push_back(0x11);
@@ -40,16 +44,6 @@ Bytes ac18_data_page(std::uint64_t offset, std::uint64_t start, const Bytes& pay
 void Ac18FileBuilder::page(std::int32_t id, std::uint64_t start, const Bytes& payload) {
   pages_.push_back({id, start, payload});
 }
-
-namespace {
-
-// A stored system page: the 20-byte header, then the data.
-Bytes ac18_system_page(const Bytes& data) {
-  const auto n = static_cast<std::uint32_t>(data.size());
-  return ByteBuilder().u32(0x41630E3B).u32(n).u32(n).i32(1).u32(0).bytes(data).take();
-}
-
-}  // namespace
 
 Bytes Ac18FileBuilder::build() const {
   ByteBuilder file(0x100);
@@ -74,12 +68,12 @@ Bytes Ac18FileBuilder::build() const {
     for (std::int32_t id : s.page_ids) map.i32(id).i32(0).i64(0);
   }
   const std::int32_t section_map_id = last_id + 1;
-  const Bytes section_map = ac18_system_page(map.data());
+  const Bytes section_map = ac18_stored_system_page(map.data());
   file.at(file.size()).bytes(section_map);
   page_map.i32(section_map_id).i32(static_cast<std::int32_t>(section_map.size()));
 
   const std::uint64_t page_map_at = file.size();
-  file.at(page_map_at).bytes(ac18_system_page(page_map.data()));
+  file.at(page_map_at).bytes(ac18_stored_system_page(page_map.data()));
   std::array<std::uint8_t, kAc18InnerHeaderBytes> inner{};
   ByteBuilder head(kAc18InnerHeaderBytes);
   head.at(0).text("AcFssFcAJMB").at(0x54).u64(page_map_at - 0x100).u32(static_cast<std::uint32_t>(section_map_id));
@@ -101,6 +95,8 @@ Bytes ac21_header_block(const Bytes& data) {
 void Ac21FileBuilder::page(std::int32_t id, const Bytes& bytes) { entries_.push_back({id, bytes}); }
 
 void Ac21FileBuilder::same_place(std::int32_t id) { entries_.push_back({id, {}}); }
+
+void Ac21FileBuilder::past_end(std::int32_t id, std::int64_t size) { past_end_.emplace_back(id, size); }
 
 void Ac21FileBuilder::section(const std::string& name, std::int64_t size, std::int64_t max_page_size,
                               std::int64_t encoding, std::vector<SectionPage> pages) {
@@ -124,10 +120,17 @@ Bytes Ac21FileBuilder::build() const {
     page_map.i64(static_cast<std::int64_t>(e.bytes.size())).i64(e.id);
     last_id = std::max(last_id, e.id);
   }
+  for (const auto& entry : past_end_) last_id = std::max(last_id, entry.first);
   const std::int32_t section_map_id = last_id + 1;
   const Bytes section_map = rs_interleave(section_map_, kRsSystemPageDataBytes);
   area.at(area.size()).bytes(section_map);
   page_map.i64(static_cast<std::int64_t>(section_map.size())).i64(section_map_id);
+  if (!past_end_.empty()) {
+    page_map.i64(std::int64_t{1} << 30).i64(section_map_id + 1);  // the gap, over the page map itself
+    for (const auto& [id, size] : past_end_) page_map.i64(size).i64(id);
+  }
+  // More than a codeword of zeros after the entries holds the data bytes a cut takes.
+  if (end_inside_page_map_) page_map.zeros(kRsSystemPageDataBytes + 9);
   const std::uint64_t page_map_at = area.size();
   area.at(page_map_at).bytes(rs_interleave(page_map.data(), kRsSystemPageDataBytes));
 
@@ -146,7 +149,12 @@ Bytes Ac21FileBuilder::build() const {
   ByteBuilder file(kAc21PagedAreaOffset);
   file.at(0).text("AC1021").at(kAc21HeaderBlockOffset).bytes(ac21_header_block(data.data()));
   file.at(kAc21PagedAreaOffset).bytes(area.data());
-  return file.take();
+  Bytes bytes = file.take();
+  if (end_inside_page_map_) {
+    const auto g = compute_page_buffer_size(page_map.size(), 1, kRsSystemPageDataBytes).value();
+    bytes.resize(kAc21PagedAreaOffset + page_map_at + g.data_extent - 1);
+  }
+  return bytes;
 }
 
 }  // namespace testing_support

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "byte_builder.hpp"
 #include "io/dwg/file_header.hpp"
 
 namespace testing_support {
@@ -21,9 +23,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 // ---- R2004 family ----
 
-// A compressed R2004 page holding `data` (3 to 273 bytes) as one literal run, then the end
+// A compressed R2004 page holding `data` (3 bytes or more) as one literal run, then the end
 // opcode.
 Bytes ac18_literal(const Bytes& data);
+
+// A system page (page map, section map) stored uncompressed: the 20-byte header, then `data`.
+inline Bytes ac18_stored_system_page(const Bytes& data) {
+  const auto n = static_cast<std::uint32_t>(data.size());
+  return ByteBuilder().u32(0x41630E3B).u32(n).u32(n).i32(1).u32(0).bytes(data).take();
+}
 
 // A data page at file offset `offset`: the masked 32-byte header (a data size of `size`, or of
 // the payload, and the start offset in the section), then the payload.
@@ -67,6 +75,12 @@ class Ac21FileBuilder {
   void page(std::int32_t id, const Bytes& bytes);
   // A page map entry of size 0: page `id` lies where the next page does.
   void same_place(std::int32_t id);
+  // A page map entry of `size` bytes that lies past the end of the file: listed after the maps,
+  // beyond a gap of 1 GiB.
+  void past_end(std::int32_t id, std::int64_t size);
+  // The file ends inside the page map's data (it comes last), in zeros after its entries: a
+  // strict read fails there, a failsafe one reads the same map.
+  void end_inside_page_map() { end_inside_page_map_ = true; }
   void section(const std::string& name, std::int64_t size, std::int64_t max_page_size, std::int64_t encoding,
                std::vector<quillmar::SectionPage> pages);
   // "AC1021": the header block, then from 0x480 the pages in the order given, the section map
@@ -79,6 +93,8 @@ class Ac21FileBuilder {
     Bytes bytes;  // none: a size-0 entry
   };
   std::vector<Entry> entries_;
+  std::vector<std::pair<std::int32_t, std::int64_t>> past_end_;
+  bool end_inside_page_map_ = false;
   Bytes section_map_;
 };
 

@@ -6,6 +6,12 @@
 #include "util/format.hpp"
 
 namespace quillmar {
+namespace {
+
+// Data pages of real files expand by less than this.
+constexpr std::uint64_t kUsualExpansion = 16;
+
+}  // namespace
 
 DwgResult<PageGeometry> compute_page_buffer_size(std::uint64_t compressed_size, std::uint64_t factor,
                                                  std::uint64_t k) {
@@ -34,18 +40,46 @@ std::vector<std::uint8_t> decode_rs_interleaved_page(std::span<const std::uint8_
                                                      std::int64_t compressed_size, std::int64_t decompressed_size) {
   std::vector<std::uint8_t> page =
       decode_rs_interleaved_data(coded, total, codeword_count, k, compressed_size, decompressed_size);
-  if (compressed_size != decompressed_size) page.resize(static_cast<std::size_t>(std::max<std::int64_t>(decompressed_size, 0)));
+  // Bytes the file lacks, and the bytes an expanded page's opcodes leave unwritten, read as zeros.
+  if (compressed_size == decompressed_size) {
+    page.resize(std::min<std::uint64_t>(compressed_size > 0 ? static_cast<std::uint64_t>(compressed_size) : 0, total));
+  } else {
+    page.resize(static_cast<std::size_t>(std::max<std::int64_t>(decompressed_size, 0)));
+  }
   return page;
+}
+
+RsPageBuffers rs_page_buffers(std::uint64_t coded_size, std::uint64_t total, std::uint64_t codeword_count,
+                              std::uint64_t k, std::int64_t compressed_size, std::int64_t decompressed_size) {
+  const std::uint64_t compressed = compressed_size > 0 ? static_cast<std::uint64_t>(compressed_size) : 0;
+  const std::uint64_t decompressed = decompressed_size > 0 ? static_cast<std::uint64_t>(decompressed_size) : 0;
+  // Coded byte p is byte p / count of codeword p % count, that is data byte (p % count) * k + p / count:
+  // short of one byte a codeword the last one present is the first byte of codeword coded_size - 1.
+  RsPageBuffers b;
+  if (coded_size >= codeword_count) {
+    b.data = total;
+  } else if (coded_size > 0) {
+    b.data = std::min(total, (coded_size - 1) * k + 1);
+  }
+  if (compressed_size == decompressed_size) {
+    b.output = std::min(compressed, b.data);
+  } else {
+    // Room for the decompressed size, or for all the data can decode to when that is less: the
+    // opcodes decode the same either way.
+    const std::uint64_t source = b.data + 64;
+    b.output = std::min(decompressed, source + kAc21MaxExpansion * (std::min(compressed, source) + 4));
+  }
+  return b;
 }
 
 std::vector<std::uint8_t> decode_rs_interleaved_data(std::span<const std::uint8_t> coded, std::uint64_t total,
                                                      std::uint64_t codeword_count, std::uint64_t k,
                                                      std::int64_t compressed_size, std::int64_t decompressed_size) {
   const std::uint64_t compressed = compressed_size > 0 ? static_cast<std::uint64_t>(compressed_size) : 0;
-  const std::uint64_t decompressed = decompressed_size > 0 ? static_cast<std::uint64_t>(decompressed_size) : 0;
   const bool stored = compressed_size == decompressed_size;
+  const RsPageBuffers sizes = rs_page_buffers(coded.size(), total, codeword_count, k, compressed_size, decompressed_size);
   // 64 zero bytes after the data spare the decompressor a bounds test per byte at its end.
-  std::vector<std::uint8_t> data(total + (stored ? 0 : 64), 0);
+  std::vector<std::uint8_t> data(sizes.data + (stored ? 0 : 64), 0);
   // Codeword i's data start at i * k; reading by j then i walks the coded bytes in order.
   const std::uint64_t count = codeword_count;
   for (std::uint64_t j = 0; j < k; ++j) {
@@ -54,19 +88,26 @@ std::vector<std::uint8_t> decode_rs_interleaved_data(std::span<const std::uint8_
     const std::uint64_t n = std::min<std::uint64_t>(count, coded.size() - row);
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::uint64_t at = i * k + j;
-      if (at < total) data[at] = coded[row + i];  // false only past the last codeword's data
+      if (at < sizes.data) data[at] = coded[row + i];  // false only past the last codeword's data
     }
   }
   if (stored) {
-    data.resize(std::min(compressed, total));
+    data.resize(sizes.output);
     return data;
   }
-  // Room for the decompressed size, or for all the data can decode to when that is less: the
-  // opcodes decode the same either way.
-  const std::uint64_t most = data.size() + kAc21MaxExpansion * (std::min<std::uint64_t>(compressed, data.size()) + 4);
-  std::vector<std::uint8_t> out(std::min(decompressed, most) + 64, 0);
-  const std::uint64_t produced = decompress_ac21(data, 0, compressed, out);
-  out.resize(std::min(produced, decompressed));
+  // Room first for a usual expansion of the data, and where the opcodes fill it, again with
+  // sixteen times the room (they decode the same either way): what is allocated follows what
+  // the data decode to, not the most they could.
+  std::uint64_t room = std::min(sizes.output, kUsualExpansion * data.size());
+  std::vector<std::uint8_t> out;
+  std::uint64_t produced = 0;
+  for (;;) {
+    out.assign(room + 64, 0);
+    produced = decompress_ac21(data, 0, compressed, out);
+    if (produced < out.size() || room == sizes.output) break;
+    room = std::min(sizes.output, kUsualExpansion * room);
+  }
+  out.resize(std::min(produced, sizes.output));
   return out;
 }
 

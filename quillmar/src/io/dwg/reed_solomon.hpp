@@ -39,9 +39,20 @@ std::vector<std::uint8_t> decode_rs_interleaved_page(std::span<const std::uint8_
                                                      std::uint64_t codeword_count, std::uint64_t k,
                                                      std::int64_t compressed_size, std::int64_t decompressed_size);
 
+// The buffers decoding a page can take, sized by the coded bytes at hand: its data bytes up to
+// the last one those bytes hold (all of them once every codeword has its first byte; the rest
+// read as zeros), and the most its output can hold: a stored page's data, or what the data can
+// expand to when that is less than the decompressed size claimed.
+struct RsPageBuffers {
+  std::uint64_t data = 0;
+  std::uint64_t output = 0;
+};
+RsPageBuffers rs_page_buffers(std::uint64_t coded_size, std::uint64_t total, std::uint64_t codeword_count,
+                              std::uint64_t k, std::int64_t compressed_size, std::int64_t decompressed_size);
+
 // The same page without the zeros an expanded page ends with where its opcodes produce fewer
-// bytes than its decompressed size: only the bytes its data describe. What it allocates follows
-// from the coded bytes, not from the decompressed size claimed.
+// bytes than its decompressed size: only the bytes its data describe. What it allocates is at
+// most `rs_page_buffers` (and 64 bytes of margin each), not the sizes claimed.
 std::vector<std::uint8_t> decode_rs_interleaved_data(std::span<const std::uint8_t> coded, std::uint64_t total,
                                                      std::uint64_t codeword_count, std::uint64_t k,
                                                      std::int64_t compressed_size, std::int64_t decompressed_size);

@@ -110,6 +110,40 @@ TEST(ReedSolomon, SteepestExpansionIsDecodedWhole) {
   EXPECT_EQ(data.back(), 'h');
 }
 
+TEST(ReedSolomon, PartlyPresentPageIsSizedByItsBytes) {
+  // A page of nearly 16 MiB (66,842 codewords) of which the file holds the first byte of the
+  // first 100 codewords: data bytes 0, 251, ..., 99 x 251. The rest read as zeros, but buffers
+  // are made for the data those bytes reach and for what the data decode to.
+  const std::int64_t size = (std::int64_t{1} << 24) - 8;
+  const auto g = compute_page_buffer_size(size, 1, 251).value();
+  const std::uint64_t count = g.codeword_count;
+  struct Case {
+    std::uint64_t coded;
+    std::uint64_t data;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{100, 99 * 251 + 1}, Case{count - 1, (count - 2) * 251 + 1},
+                       Case{count, g.total}, Case{g.buffer_size, g.total}}) {
+    EXPECT_EQ(rs_page_buffers(c.coded, g.total, g.codeword_count, 251, size, size).data, c.data) << c.coded;
+    EXPECT_EQ(rs_page_buffers(c.coded, g.total, g.codeword_count, 251, size, size).output, c.data) << c.coded;
+  }
+  Bytes coded(100);
+  for (std::size_t i = 0; i < coded.size(); ++i) coded[i] = static_cast<std::uint8_t>(i + 1);
+  // Stored: the page is its size, the bytes the file lacks zeros; only the data at hand are held.
+  const Bytes page = decode_rs_interleaved_page(coded, g.total, g.codeword_count, 251, size, size);
+  ASSERT_EQ(page.size(), std::uint64_t(size));
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const bool present = i % 251 == 0 && i / 251 < 100;
+    ASSERT_EQ(page[i], present ? coded[i / 251] : 0) << i;
+  }
+  EXPECT_EQ(decode_rs_interleaved_data(coded, g.total, g.codeword_count, 251, size, size),
+            Bytes(page.begin(), page.begin() + 99 * 251 + 1));
+  // Expanded: what its data decode to is made room for, not the 16 MiB claimed.
+  const Bytes expanded = decode_rs_interleaved_data(coded, g.total, g.codeword_count, 251, size, size + 8);
+  EXPECT_LT(expanded.capacity(), std::size_t{1} << 20);
+  EXPECT_EQ(decode_rs_interleaved_page(coded, g.total, g.codeword_count, 251, size, size + 8).size(),
+            std::uint64_t(size + 8));
+}
+
 TEST(ReedSolomon, FileHeaderBlockHasThreeInterleavedCodewords) {
   std::array<std::uint8_t, kAc21HeaderBlockBytes> block{};
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i ^ (i >> 8));

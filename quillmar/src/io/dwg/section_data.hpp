@@ -4,7 +4,6 @@
 // decoded on the shared worker pool and merged in page order on the calling thread.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,27 +44,31 @@ void decompress_ac18_pages_parallel(std::span<const Ac18PageItem> items, std::sp
 
 // One R2007 data page to decode.
 struct Ac21PageItem {
-  enum class Kind { Encoded, Raw, Failed } kind = Kind::Failed;
+  // Absent: a coded page none of whose bytes lie in the file; it stands as zeros, undecoded.
+  enum class Kind { Encoded, Raw, Failed, Absent } kind = Kind::Failed;
   std::int64_t page_id = 0;
-  std::int64_t fill_size = 0;          // zeros that stand for the page when it is skipped
+  std::int64_t fill_size = 0;          // the bytes a coded page, or zeros for a skipped one, stand for
   std::span<const std::uint8_t> bytes;  // Encoded: coded bytes (may be cut short); Raw: the page
   PageGeometry geometry;                // Encoded
   std::int64_t compressed_size = 0;     // Encoded
   std::int64_t decompressed_size = 0;   // Encoded
-  bool past_end = false;                // Encoded: some coded bytes lie past the end of the file
+  bool past_end = false;                // Encoded, Absent: some coded bytes lie past the end of the file
   std::string failure;                  // Failed
 };
 
-// A decoded page stands in the section as its bytes followed by zeros up to its size: an
-// expanded page whose opcodes produce less than its decompressed size, or a skipped page, which
-// has no bytes.
+// What a page's data describe: an expanded page whose opcodes produce less than its
+// decompressed size stands in the section as these bytes followed by zeros.
 struct Ac21PageResult {
   std::int64_t page_id = 0;
-  std::uint64_t size = 0;
-  std::vector<std::uint8_t> bytes;  // what the page's data describe
-  bool in_file = true;              // false: decoded from bytes past the end of the file
-  std::optional<std::string> failure;
+  std::vector<std::uint8_t> bytes;
 };
+
+// Every page of an R2007 section found in the file, in map order, before any is decoded. A page
+// that cannot be read fails in strict mode as `read_section_data` says, and is Failed in failsafe
+// mode; a coded page with none of its bytes in the file is Absent. Notifications are the
+// caller's to write.
+DwgResult<std::vector<Ac21PageItem>> locate_ac21_pages(DwgReader& reader, const SectionDescriptor& section,
+                                                       const PageMap& page_map);
 
 void decode_ac21_pages_parallel(std::span<const Ac21PageItem> items, std::span<Ac21PageResult> results);
 

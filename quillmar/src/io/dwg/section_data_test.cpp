@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -179,25 +180,44 @@ TEST(SectionData, Ac18DeclaredSizesDoNotSizeTheResult) {
 }
 
 TEST(SectionData, Ac18ZerosOnlyAsFarAsThePagesHold) {
-  // A page may leave zeros before it: one page's worth, and then no more than the pages
-  // delivered. Bytes two page records share count once.
+  // Zeros where pages leave gaps or stop short of the end: one page's worth, and beyond it no
+  // more than the pages cover, judged on all of them whatever the order they are listed in.
+  // Bytes two page records share count once. Stored pages: each covers exactly its bytes.
   Ac18File f;
-  f.page(1, 0, ac18_literal(text("abcdefgh")));
-  f.page(2, 0x108, ac18_literal(text("ijklmnop")));  // one page of zeros before it: placed
-  f.page(3, 0x400, ac18_literal(text("qrstuvwx")));  // far past what the pages hold: skipped
-  f.header.page_map[4] = f.header.page_map[1];       // page 1's bytes again: skipped
-  f.page(5, 0x110, ac18_literal(text("ABCDEFGH")));
-  f.section("S", 0x1000, 0x100, 2, {1, 2, 3, 4, 5});
-  DwgReader r = f.reader();
+  f.page(1, 0, text("abcdefgh"));
+  f.page(2, 0x108, text("ijklmnop"));  // one page of zeros before it: placed
+  f.page(3, 0x400, text("qrstuvwx"));  // far past what the pages hold: skipped
+  f.header.page_map[4] = f.header.page_map[1];  // page 1's bytes again: skipped
+  f.page(5, 0x110, text("ABCDEFGH"));
   Bytes expected = text("abcdefgh");
   expected.resize(0x108, 0);
   for (const char* part : {"ijklmnop", "ABCDEFGH"}) expected.insert(expected.end(), part, part + 8);
-  expected.resize(0x130, 0);  // the 24 zeros left of the allowance, then the section is cut
-  EXPECT_EQ(read_section_data(r, "S", f.header).value(), expected);
-  EXPECT_EQ(notes(r), (std::vector<std::string>{
-                          "I: AC18: Page 4 in section 'S' lies in bytes another of its pages was read from; skipped",
-                          "I: AC18: Page 3 in section 'S' starts at 1024, past what its pages hold; skipped",
-                          "I: AC18: Section 'S' declares 4096 bytes, more than its pages hold; cut to 304"}));
+  expected.resize(0x130, 0);  // 0x100 + 2 x 24 bytes covered, then the section is cut
+  const std::vector<std::int64_t> orders[] = {{1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, {3, 5, 1, 4, 2}};
+  for (const auto& order : orders) {
+    f.header.sections.clear();
+    f.section("S", 0x1000, 0x100, 1, {});
+    for (auto id : order) f.header.sections.back().pages.push_back(SectionPage{.page_id = id});
+    DwgReader r = f.reader();
+    EXPECT_EQ(read_section_data(r, "S", f.header).value(), expected) << order[0];
+    // Whichever of pages 1 and 4 comes first is read; the other shares its bytes.
+    const std::int64_t shared = std::find(order.begin(), order.end(), 1) < std::find(order.begin(), order.end(), 4) ? 4 : 1;
+    EXPECT_EQ(notes(r), (std::vector<std::string>{
+                            "I: AC18: Page " + std::to_string(shared) +
+                                " in section 'S' lies in bytes another of its pages was read from; skipped",
+                            "I: AC18: Page 3 in section 'S' starts at 1024, past what its pages hold; skipped",
+                            "I: AC18: Section 'S' declares 4096 bytes, more than its pages hold; cut to 304"}))
+        << order[0];
+  }
+  // A compressed page counts for no more than its bytes can expand to: 255 per byte.
+  Ac18File g;
+  g.page(1, 0, ac18_literal(text("abcdefgh")));  // 10 bytes: up to 2550
+  g.page(2, 0x2000, ac18_literal(text("ijklmnop")));
+  g.section("S", 0x10000, 0x4000, 2, {2, 1});
+  DwgReader r = g.reader();
+  Bytes out = read_section_data(r, "S", g.header).value();
+  ASSERT_EQ(out.size(), 0x4000u + 2 * 2550 * 2);
+  EXPECT_EQ(Bytes(out.begin() + 0x2000, out.begin() + 0x2008), text("ijklmnop"));
 }
 
 // ---- R2007 ----
@@ -315,8 +335,9 @@ TEST(SectionData, Ac21UnreadablePagesStrictAndFailsafe) {
 }
 
 TEST(SectionData, Ac21ZerosOnlyAsFarAsThePagesHold) {
-  // The first missing page stands as its 16 MiB of zeros; the next gets what the pages before
-  // delivered, and the section ends there: what follows would land in the wrong place.
+  // Missing pages stand as zeros: one page's worth, and beyond it as many as all the pages hold,
+  // wherever in the section they lie. Past that the section ends: what follows would land in the
+  // wrong place.
   Ac21File f;
   SectionPage a = f.coded(1, text("aaaa"));
   SectionPage z = f.coded(2, text("zzzz"));
@@ -326,14 +347,23 @@ TEST(SectionData, Ac21ZerosOnlyAsFarAsThePagesHold) {
   f.section("S", std::int64_t{1} << 31, 4, {a, missing, missing_too, z});
   DwgReader r = f.reader(true);
   Bytes expected = text("aaaa");
-  expected.resize(4 + kMaxPageBytes + 4, 0);
+  expected.resize(4 + kMaxPageBytes + 8, 0);
   EXPECT_EQ(read_section_data(r, "S", f.header).value(), expected);
   EXPECT_EQ(notes(r), (std::vector<std::string>{
                           "E: Failsafe: skipped corrupt page 9 in section 'S': page 9 not found in page map",
                           "E: Failsafe: skipped corrupt page 10 in section 'S': page 10 not found in page map",
-                          "I: Failsafe: section 'S' ends at 16777224 bytes, at page 10: more of it is missing than "
+                          "I: Failsafe: section 'S' ends at 16777228 bytes, at page 10: more of it is missing than "
                           "its pages hold",
                           "I: Failsafe: 2 of 4 pages skipped in section 'S'"}));
+  // Zeros at the start are paid for by the pages after them.
+  missing_too.decompressed_size = 8;
+  f.header.sections.clear();
+  f.section("T", std::int64_t{1} << 31, 4, {missing, missing_too, a, z});
+  DwgReader t = f.reader(true);
+  expected.assign(kMaxPageBytes + 8, 0);
+  for (const char* part : {"aaaa", "zzzz"}) expected.insert(expected.end(), part, part + 4);
+  EXPECT_EQ(read_section_data(t, "T", f.header).value(), expected);
+  EXPECT_EQ(notes(t).back(), "I: Failsafe: 2 of 4 pages skipped in section 'T'");
 }
 
 TEST(SectionData, Ac21PagesPastTheEndOfTheFile) {

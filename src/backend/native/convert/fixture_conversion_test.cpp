@@ -203,16 +203,22 @@ double distance_to_curve(const NurbsCurve& curve, double t0, double t1, const Ve
   return std::min(best_distance, at((a + b) / 2));
 }
 
-// The distance from q to the polyline through the positions.
-double distance_to_polyline(const std::vector<Vector2D>& line, const Vector3D& q) {
-  double best = distance(line.front(), q);
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    const Vector2D a = line[i], b = line[i + 1];
-    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-    const double s = length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-    best = std::min(best, distance(Vector2D{a.x + s * dx, a.y + s * dy}, q));
+// How far the curve over [t0, t1] strays from the polyline through the positions, by 20000 of
+// its points.
+double distance_from_curve(const NurbsCurve& curve, double t0, double t1, const std::vector<Vector2D>& line) {
+  double worst = 0;
+  for (int i = 0; i <= 20000; ++i) {
+    const Vector3D q = *evaluate_nurbs_point(curve, t0 + (t1 - t0) * i / 20000);
+    double best = distance(line.front(), q);
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+      const Vector2D a = line[k], b = line[k + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+      const double s = length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+      best = std::min(best, distance(Vector2D{a.x + s * dx, a.y + s * dy}, q));
+    }
+    worst = std::max(worst, best);
   }
-  return best;
+  return worst;
 }
 
 // The two SPLINEs of the example drawings are stored as fit data; the DXF exports hold the
@@ -255,18 +261,20 @@ TEST(FixtureConversion, ExampleSplinesFollowTheDxfCurves) {
       EXPECT_LE(distance(line.front(), samples.front()), 1e-9 * extent);
       EXPECT_LE(distance(line.back(), samples.back()), 1e-9 * extent);
       for (const Vector2D& p : line) EXPECT_LE(distance_to_curve(curve, t0, t1, p), bound);
-      // Through the fit points, within the chord error of the samples: a sagitta is about an
-      // eighth of the second difference of three samples evenly spaced in the parameter.
-      double chord_error = 0;
-      for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-        chord_error = std::max(chord_error, std::hypot(line[i - 1].x - 2 * line[i].x + line[i + 1].x,
-                                                       line[i - 1].y - 2 * line[i].y + line[i + 1].y) / 8);
+      // Sampled knot span by knot span, so every fit point is a vertex.
+      for (const Vector3D& f : expected.fit_points) {
+        const auto is_f = [&](const Vector2D& p) { return distance(p, f) <= 1e-9 * extent; };
+        EXPECT_TRUE(std::any_of(line.begin(), line.end(), is_f));
       }
-      for (const Vector3D& f : expected.fit_points) EXPECT_LE(distance_to_polyline(line, f), 1.1 * chord_error);
 
-      // Both curves are too long for 256 segments at the chord tolerance 0.05; 0x16E's fit tolerance
-      // is 1e-10, too small for a note.
-      std::vector<std::string> warnings{"spline tessellation capped at 256 segments; chord tolerance not met"};
+      // Both curves are too long for the chord tolerance 0.05 within 256 segments, which go to
+      // the spans that miss it most: 64, 64, 64, 32 and 32 for 0x16E's five spans, whose line then
+      // strays up to 0.19 from the curve (0.153 for 256 segments evenly over the whole); 64 each
+      // for three of 0x894's four and 32 for the fourth, which meets the tolerance there. 0x16E's
+      // fit tolerance is 1e-10, too small for a note.
+      EXPECT_LE(distance_from_curve(curve, t0, t1, line), handle == 0x16E ? 0.19 : bound);
+      std::vector<std::string> warnings{quillmar::format(
+          "spline tessellation capped at {} segments; chord tolerance not met", handle == 0x16E ? 256 : 224)};
       if (handle == 0x894) {
         warnings.insert(warnings.begin(), "spline drawn through its fit points; the CAD program only approximates "
                                           "them within the fit tolerance of 1 drawing units");

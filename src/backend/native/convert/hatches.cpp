@@ -187,7 +187,7 @@ class LoopBuilder {
     curved_ = true;
     if (!samples->tolerance_met) {
       warnings_.push_back(quillmar::format("spline boundary edge capped at {} segments; chord tolerance not met",
-                                           kMaxSplineSegments));
+                                           samples->segments));
     }
     std::vector<Vector2D> out;
     out.reserve(samples->points.size());

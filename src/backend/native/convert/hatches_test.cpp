@@ -248,6 +248,21 @@ TEST(Hatches, CurvedEdges) {
                                            "boundary loop 0 closed across a gap of 1.4142135623730951 drawing units",
                                            kChordNote}));
 
+  // 197 knot spans, more than 256 uniform segments can serve, so each is sampled on its own:
+  // straight along y = 0 (x = t - 2 by the uniform knots) but for one control point far off. The
+  // other 193 spans meet the tolerance at 2 segments; the four that point moves take what they
+  // leave of 16 × 197.
+  Points bumped_controls;
+  for (int i = 0; i < 200; ++i) bumped_controls.push_back({double(i), i == 100 ? 1e6 : 0});
+  std::vector<double> uniform_knots;
+  for (int i = 0; i < 204; ++i) uniform_knots.push_back(i);
+  const EntityConversion bumped =
+      convert(hatch({{spline_edge(3, uniform_knots, bumped_controls), line({198, 0}, {1, 0})}}));
+  ASSERT_EQ(reason_of(bumped), "converted");
+  EXPECT_EQ(ring_of(bumped).size(), 2946 + 2u);  // the samples, closed by the line back
+  EXPECT_EQ(warnings_of(bumped),
+            (Strings{"spline boundary edge capped at 2946 segments; chord tolerance not met", kChordNote}));
+
   // A clockwise elliptic arc, its parameters stored negated: from pi down to 0, the upper half.
   const EntityConversion ellipse = convert(
       hatch({{HatchEllipticArcEdge{{0, 0}, {2, 0}, 0.5, -kPi, 0, false}, line({2, 0}, {-2, 0})}}));

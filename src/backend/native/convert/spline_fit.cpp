@@ -13,11 +13,12 @@ namespace {
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 
 // The unit vector of a finite tangent, none for the zero vector (that end gets zero curvature).
-// Scaled by its largest component first so that huge components do not overflow the length.
+// Divided by its largest component first, so that its length neither overflows nor underflows
+// (divided: the reciprocal of a subnormal component overflows).
 std::optional<Vector3D> unit_tangent(const Vector3D& t) {
   const double largest = std::max({std::fabs(t.x), std::fabs(t.y), std::fabs(t.z)});
   if (largest == 0.0) return std::nullopt;
-  const Vector3D scaled = t * (1.0 / largest);
+  const Vector3D scaled{t.x / largest, t.y / largest, t.z / largest};
   return scaled * (1.0 / scaled.length());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -15,7 +16,12 @@ namespace {
 
 const Vector3D kNone{0, 0, 0};
 
-Vector3D unit(const Vector3D& v) { return v * (1.0 / v.length()); }
+// Scaled by a power of two first, which is exact, so that subnormal vectors keep their length.
+Vector3D unit(const Vector3D& v) {
+  const int e = std::ilogb(std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}));
+  const Vector3D scaled{std::ldexp(v.x, -e), std::ldexp(v.y, -e), std::ldexp(v.z, -e)};
+  return scaled * (1.0 / scaled.length());
+}
 
 // The curve of the solve, evaluated as every spline is.
 struct Evaluated {
@@ -118,6 +124,7 @@ TEST(SplineFit, SolveMatchesTheDenseSystem) {
       {"start tangent only", kArch, {-1, 1, 1}, kNone},
       {"end tangent only", kArch, kNone, {5, 0, 0}},
       {"no tangent", kArch, kNone, kNone},
+      {"subnormal tangents", kArch, {0x3p-1060, 0x4p-1060, 0}, {0, 0, -0x1p-1074}},
       {"two points, both tangents", {{0, 0, 0}, {4, 1, 0}}, {0, 1, 0}, {1, 0, 0}},
       {"two points, no tangent", {{0, 0, 0}, {4, 1, 2}}, kNone, kNone},
       {"three points, start tangent", {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {1, 0, 0}, kNone},

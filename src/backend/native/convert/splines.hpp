@@ -1,7 +1,9 @@
 #pragma once
 // SPLINE entities, and the NURBS evaluation that HATCH spline edges share: a rational de Boor
 // step per point, sampled adaptively until every chord midpoint lies within the tolerance of
-// the curve (at most 256 segments). Without usable NURBS data the fit points define the curve.
+// the curve, over the whole domain at once (at most 256 segments) or, for fit points and where a
+// spline has more spans than that can serve, knot span by knot span (16 segments a span, or
+// 256 in all). Without usable NURBS data the fit points define the curve.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +19,9 @@ namespace tolvane {
 // degree near 100000.
 inline constexpr std::int32_t kMaxNurbsDegree = 64;
 inline constexpr std::uint64_t kMaxSplineSegments = 256;
+// A cubic's knot span sampled on its own doubles up to this many segments before the spans that
+// still miss the tolerance share what the whole has left.
+inline constexpr std::uint64_t kMaxSpanSegments = 16;
 
 // A control point with its weight: (x·w, y·w, z·w, w).
 struct HomogeneousPoint {
@@ -63,9 +68,19 @@ struct SplineSamples {
 };
 
 // max(8, 2 × hint) segments (at most 256), doubled until every midpoint lies within the
-// tolerance of its chord; none when an evaluation fails.
+// tolerance of its chord. Where [t0, t1] holds more than 128 non-empty knot spans, 256 segments
+// cannot give each span two, so the spans are sampled one by one (`sample_spline_by_span`), up to
+// degree 10: higher degrees cost too much to evaluate at every span. None when an evaluation
+// fails.
 std::optional<SplineSamples> sample_spline_adaptive(const NurbsCurve& curve, double t0, double t1, double tolerance,
                                                     std::uint64_t count_hint);
+
+// Every non-empty knot span within [t0, t1] on its own: 2 segments, doubled until its midpoints
+// lie within the tolerance, so every knot between t0 and t1 is a sample. A cubic's span doubles
+// up to 16 segments (fewer at higher degrees); the whole takes at most 256 segments or 16 a span,
+// whichever is more, and what the spans that meet the tolerance leave goes to those that do not,
+// the worst first. None when an evaluation fails.
+std::optional<SplineSamples> sample_spline_by_span(const NurbsCurve& curve, double t0, double t1, double tolerance);
 
 EntityConversion convert_spline(const quillmar::Spline& spline, const ConvertOptions& options,
                                 const InsertContext& context);

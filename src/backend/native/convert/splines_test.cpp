@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion_expect.hpp"
 #include "entity_conversion.hpp"
+#include "spline_fit.hpp"
 #include "style.hpp"
 #include "util/format.hpp"
 
@@ -173,11 +177,11 @@ TEST(Splines, FitDataDrawsTheCubicThroughItsFitPoints) {
   ASSERT_EQ(reason_of(plain), "converted");
   EXPECT_EQ(describe(plain), (Strings{"is_closed=false", "approximated=true"}));
   EXPECT_EQ(std::get<Converted>(plain).warnings,
-            Strings{"spline tessellated at 16 segments to meet chord tolerance 0.05 drawing units"});
+            Strings{"spline tessellated at 10 segments to meet chord tolerance 0.05 drawing units"});
   const std::vector<Vector2D>& line = line_of(plain);
   EXPECT_EQ(line.front(), (Vector2D{0, 0}));
   EXPECT_EQ(line.back(), (Vector2D{4, 0}));
-  EXPECT_GT(line[1].y, 4 * std::fabs(line[1].x));  // leaves upwards, along the start tangent
+  EXPECT_GT(line[1].y, 3 * std::fabs(line[1].x));  // leaves upwards, along the start tangent
 
   // A fit tolerance, z and a scaled placement: the notes of a control-point spline, after the
   // one on the tolerance.
@@ -243,6 +247,166 @@ TEST(Splines, FitDataWithoutACurveIsDrawnThroughItsFitPoints) {
   }
 }
 
+// A cubic through the control points with clamped uniform knots: 0 four times, 1, 2, ...,
+// n - 3 four times, so n - 3 knot spans.
+quillmar::Spline clamped_cubic(std::vector<Vector3D> points) {
+  const double last = static_cast<double>(points.size()) - 3;
+  std::vector<double> knots(points.size() + 4);
+  for (std::size_t i = 0; i < knots.size(); ++i) knots[i] = std::clamp(static_cast<double>(i) - 3, 0.0, last);
+  return nurbs(3, std::move(knots), std::move(points));
+}
+
+std::vector<Vector3D> points_of(std::size_t count, const std::function<Vector3D(double)>& at) {
+  std::vector<Vector3D> out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = at(static_cast<double>(i));
+  return out;
+}
+
+// The cubic a spline draws: its NURBS data, or the curve through its fit points.
+struct Cubic {
+  std::vector<double> knots;
+  std::vector<HomogeneousPoint> points;
+
+  explicit Cubic(const quillmar::Spline& s) {
+    if (s.control_points.empty()) {
+      const auto fitted = interpolate_fit_points(s.fit_points, s.start_tangent, s.end_tangent);
+      knots = fitted->knots;
+      points = collect_weighted_control_points(fitted->control_points, {}, true);
+    } else {
+      knots = s.knots;
+      points = collect_weighted_control_points(s.control_points, {}, true);
+    }
+  }
+  NurbsCurve curve() const { return NurbsCurve(3, knots, points); }
+  Vector2D at(double t) const {
+    const Vector3D p = *evaluate_nurbs_point(curve(), t);
+    return {p.x, p.y};
+  }
+  // The distinct knots from the domain's start to its end.
+  std::vector<double> cuts() const {
+    std::vector<double> out;
+    for (std::size_t i = 3; i < points.size() + 1; ++i) {
+      if (out.empty() || knots[i] > out.back()) out.push_back(knots[i]);
+    }
+    return out;
+  }
+};
+
+double distance(const Vector2D& a, const Vector2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+double distance_to_segment(const Vector2D& q, const Vector2D& a, const Vector2D& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const double s = length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  return distance(q, {a.x + s * dx, a.y + s * dy});
+}
+
+// How a line drawn knot span by knot span follows its cubic: the vertex of each knot, in order
+// (the list ends at the first knot that is no vertex), how far the vertices lie off the curve
+// (between two knots they stand at even steps of the parameter), and how far the curve strays
+// from the line (15 points of the curve inside each segment, measured to that segment).
+struct Following {
+  std::vector<std::size_t> knot_vertices;
+  double off_curve = 0;
+  double off_line = 0;
+};
+
+Following follow(const Cubic& c, const std::vector<Vector2D>& line) {
+  Following f;
+  const std::vector<double> cuts = c.cuts();
+  if (distance(line.front(), c.at(cuts.front())) > 1e-9) return f;
+  f.knot_vertices.push_back(0);
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const double a = cuts[k], b = cuts[k + 1];
+    const std::size_t v = f.knot_vertices.back();
+    std::size_t w = v + 1;
+    while (w < line.size() && distance(line[w], c.at(b)) > 1e-9) ++w;
+    if (w == line.size()) return f;
+    f.knot_vertices.push_back(w);
+    const auto m = static_cast<double>(w - v);
+    for (std::size_t j = v; j < w; ++j) {
+      const double from = static_cast<double>(j - v);
+      f.off_curve = std::max(f.off_curve, distance(line[j], c.at(a + (b - a) * from / m)));
+      for (int s = 1; s < 16; ++s) {
+        const Vector2D q = c.at(a + (b - a) * (from + s / 16.0) / m);
+        f.off_line = std::max(f.off_line, distance_to_segment(q, line[j], line[j + 1]));
+      }
+    }
+  }
+  return f;
+}
+
+TEST(Splines, LongSplinesAreSampledSpanBySpan) {
+  // More spans than 256 uniform segments can serve: each span is sampled on its own, so the line
+  // keeps its shape, every fit point and every knot is a vertex, and the tolerance is met.
+  struct Case {
+    const char* name;
+    quillmar::Spline s;
+  };
+  const Case cases[] = {
+      {"zigzag of 1000 fit points",
+       fit_data(points_of(1000, [](double i) { return Vector3D{i, std::fmod(i, 2), 0}; }))},
+      {"sine of 600 fit points",
+       fit_data(points_of(600, [](double i) { return Vector3D{0.5 * i, 10 * std::sin(0.37 * i), 0}; }))},
+      {"40 fit points", fit_data(points_of(40, [](double i) { return Vector3D{10 * i, 5 * std::fmod(i, 3), 0}; }))},
+      {"800 control points, 797 spans", clamped_cubic(points_of(800, [](double i) {
+         return Vector3D{2 * i, 8 * std::sin(0.9 * i) + std::fmod(i, 4), 0};
+       }))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EntityConversion result = convert_entity_by_type(c.s, {}, {});
+    ASSERT_EQ(reason_of(result), "converted");
+    const std::vector<Vector2D>& line = line_of(result);
+    EXPECT_EQ(std::get<Converted>(result).warnings,
+              Strings{quillmar::format("spline tessellated at {} segments to meet chord tolerance 0.05 drawing units",
+                                       line.size() - 1)});
+    const Cubic cubic(c.s);
+    const Following f = follow(cubic, line);
+    ASSERT_EQ(f.knot_vertices.size(), cubic.cuts().size());
+    EXPECT_EQ(f.knot_vertices.back(), line.size() - 1);
+    EXPECT_LE(f.off_curve, 1e-9);
+    EXPECT_LE(f.off_line, 0.05);
+    for (std::size_t i = 0; i < c.s.fit_points.size(); ++i) {
+      const Vector3D& p = c.s.fit_points[i];
+      EXPECT_LE(distance(line[f.knot_vertices[i]], {p.x, p.y}), 1e-9) << i;
+    }
+  }
+}
+
+TEST(Splines, TheCapNoteGivesTheCountWhereSamplingStopped) {
+  // Straight along y = 0, x = t - 2 by its uniform knots, but for one control point far off: the
+  // other 193 spans meet the tolerance at 2 segments, and the four that point moves take what
+  // they leave of 16 × 197, doubling the worst first: 512, 512, 512 and 1024.
+  quillmar::Spline bump = nurbs(3, {}, points_of(200, [](double i) { return Vector3D{i, 0, 0}; }));
+  for (int i = 0; i < 204; ++i) bump.knots.push_back(i);
+  bump.control_points[100].y = 1e6;
+  const auto wave = [](double i) { return Vector3D{i, std::sin(i), 0}; };
+  struct Case {
+    const char* name;
+    quillmar::Spline s;
+    double tolerance;
+    std::uint64_t segments;
+  };
+  const Case cases[] = {
+      {"a bump in 197 spans", bump, 0.05, 2 * 193 + 3 * 512 + 1024},
+      {"128 spans: uniform passes", clamped_cubic(points_of(131, wave)), 0, 256},
+      {"129 spans: 16 each", clamped_cubic(points_of(132, wave)), 0, 129 * 16},
+      {"5 spans of fit data: 256 in all, 64 for three", fit_data(points_of(6, wave)), 0, 3 * 64 + 2 * 32},
+      {"1 span of fit data: all 256", fit_data(points_of(2, wave)), kNaN, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConvertOptions options;
+    options.curve_tolerance = c.tolerance;
+    const EntityConversion result = convert_entity_by_type(c.s, options, {});
+    ASSERT_EQ(reason_of(result), "converted");
+    EXPECT_EQ(line_of(result).size(), c.segments + 1);
+    EXPECT_EQ(std::get<Converted>(result).warnings,
+              Strings{quillmar::format("spline tessellation capped at {} segments; chord tolerance not met",
+                                       c.segments)});
+  }
+}
+
 TEST(Splines, DegreesAbove64AreUnusable) {
   // 100000 control points of degree 65 with consistent knots: unusable, so the fit points draw it.
   std::vector<Vector3D> points(100000);
@@ -260,13 +424,27 @@ TEST(Splines, DegreesAbove64AreUnusable) {
   EXPECT_EQ(reason_of(convert_entity_by_type(heavy, {}, {})),
             "skipped: spline has invalid NURBS data and no fit points");
 
-  // Degree 64 is evaluated, within the 256-segment cap.
+  // Degree 64 is evaluated within the 256-segment cap: so many spans of so high a degree would
+  // cost too much to sample one by one.
   heavy.degree = 64;
   heavy.knots.pop_back();
   const EntityConversion evaluated = convert_entity_by_type(heavy, {}, {});
   ASSERT_EQ(reason_of(evaluated), "converted");
   EXPECT_EQ(line_of(evaluated).size(), 257u);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+  // Up to degree 10 spans are sampled one by one, with fewer segments each as the degree rises:
+  // 4 a span at degree 7, with the others' shares for the spans that miss the tolerance.
+  const auto wave = [](double i) { return Vector3D{i, std::sin(i), 0}; };
+  for (const auto& [degree, segments] : {std::pair{7, 150 * 4}, std::pair{10, 150 * 2}, std::pair{11, 256}}) {
+    std::vector<double> clamped(150 + 2 * degree + 1);
+    for (std::size_t i = 0; i < clamped.size(); ++i) clamped[i] = std::clamp(double(i) - degree, 0.0, 150.0);
+    ConvertOptions exact;
+    exact.curve_tolerance = 0;
+    const EntityConversion high = convert_entity_by_type(nurbs(degree, clamped, points_of(150 + degree, wave)), exact, {});
+    ASSERT_EQ(reason_of(high), "converted") << degree;
+    EXPECT_EQ(line_of(high).size(), segments + 1u) << degree;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "document/name_hash.hpp"
 #include "io/dwg/dwg_document_builder/table_entries.hpp"
 
 namespace quillmar {
@@ -61,8 +62,9 @@ void TableCommit::record_table_names(ParsedTableRecord record) {
 }
 
 void TableCommit::rename_duplicate_blocks() {
-  // Table key -> the block header records of that key, in reading order.
-  std::unordered_map<std::string, std::vector<BlockHeaderRecord*>> groups;
+  // Table key -> the block header records of that key, in reading order. Names come from the
+  // file: the seeded hash keeps crafted ones from piling into one bucket.
+  std::unordered_map<std::string, std::vector<BlockHeaderRecord*>, NameHash> groups;
   std::vector<std::vector<BlockHeaderRecord*>*> order;
   for (ParsedTableRecord& record : pending_) {
     auto* block = std::get_if<BlockHeaderRecord>(&record);
@@ -97,7 +99,7 @@ void TableCommit::rename_duplicate_blocks() {
 }
 
 void TableCommit::keep_clashing_layer_names() {
-  std::unordered_map<std::string, std::size_t> layers_by_key;
+  std::unordered_map<std::string, std::size_t, NameHash> layers_by_key;
   for (const ParsedTableRecord& record : pending_) {
     if (const auto* layer = std::get_if<LayerRecord>(&record)) ++layers_by_key[table_key(layer->name)];
   }
