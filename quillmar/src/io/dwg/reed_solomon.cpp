@@ -53,8 +53,8 @@ RsPageBuffers rs_page_buffers(std::uint64_t coded_size, std::uint64_t total, std
                               std::uint64_t k, std::int64_t compressed_size, std::int64_t decompressed_size) {
   const std::uint64_t compressed = compressed_size > 0 ? static_cast<std::uint64_t>(compressed_size) : 0;
   const std::uint64_t decompressed = decompressed_size > 0 ? static_cast<std::uint64_t>(decompressed_size) : 0;
-  // Coded byte p is byte p / count of codeword p % count, that is data byte (p % count) * k + p / count:
-  // short of one byte a codeword the last one present is the first byte of codeword coded_size - 1.
+  // Coded byte p is data byte (p % count) * k + p / count. With fewer coded bytes than codewords
+  // only first bytes are at hand, the last of them that of codeword coded_size - 1.
   RsPageBuffers b;
   if (coded_size >= codeword_count) {
     b.data = total;
@@ -77,7 +77,8 @@ std::vector<std::uint8_t> decode_rs_interleaved_data(std::span<const std::uint8_
                                                      std::int64_t compressed_size, std::int64_t decompressed_size) {
   const std::uint64_t compressed = compressed_size > 0 ? static_cast<std::uint64_t>(compressed_size) : 0;
   const bool stored = compressed_size == decompressed_size;
-  const RsPageBuffers sizes = rs_page_buffers(coded.size(), total, codeword_count, k, compressed_size, decompressed_size);
+  const RsPageBuffers sizes =
+      rs_page_buffers(coded.size(), total, codeword_count, k, compressed_size, decompressed_size);
   // 64 zero bytes after the data spare the decompressor a bounds test per byte at its end.
   std::vector<std::uint8_t> data(sizes.data + (stored ? 0 : 64), 0);
   // Codeword i's data start at i * k; reading by j then i walks the coded bytes in order.

@@ -201,7 +201,8 @@ TEST(SectionData, Ac18ZerosOnlyAsFarAsThePagesHold) {
     DwgReader r = f.reader();
     EXPECT_EQ(read_section_data(r, "S", f.header).value(), expected) << order[0];
     // Whichever of pages 1 and 4 comes first is read; the other shares its bytes.
-    const std::int64_t shared = std::find(order.begin(), order.end(), 1) < std::find(order.begin(), order.end(), 4) ? 4 : 1;
+    const auto position = [&](std::int64_t id) { return std::find(order.begin(), order.end(), id); };
+    const std::int64_t shared = position(1) < position(4) ? 4 : 1;
     EXPECT_EQ(notes(r), (std::vector<std::string>{
                             "I: AC18: Page " + std::to_string(shared) +
                                 " in section 'S' lies in bytes another of its pages was read from; skipped",

@@ -66,7 +66,8 @@ TEST(RelistedPagesConversion, RealDrawingsConvertLikeTheOriginals) {
       const std::string want = original.geojson.str();
       EXPECT_EQ(text.size(), want.size());
       const std::size_t n = std::min(text.size(), want.size());
-      EXPECT_EQ(static_cast<std::size_t>(std::mismatch(text.begin(), text.begin() + n, want.begin()).first - text.begin()), n)
+      const auto differs = std::mismatch(text.begin(), text.begin() + n, want.begin()).first;
+      EXPECT_EQ(static_cast<std::size_t>(differs - text.begin()), n)
           << "the GeoJSON differs from here";
     }
   }

@@ -441,7 +441,8 @@ TEST(Splines, DegreesAbove64AreUnusable) {
     for (std::size_t i = 0; i < clamped.size(); ++i) clamped[i] = std::clamp(double(i) - degree, 0.0, 150.0);
     ConvertOptions exact;
     exact.curve_tolerance = 0;
-    const EntityConversion high = convert_entity_by_type(nurbs(degree, clamped, points_of(150 + degree, wave)), exact, {});
+    const EntityConversion high =
+        convert_entity_by_type(nurbs(degree, clamped, points_of(150 + degree, wave)), exact, {});
     ASSERT_EQ(reason_of(high), "converted") << degree;
     EXPECT_EQ(line_of(high).size(), segments + 1u) << degree;
   }

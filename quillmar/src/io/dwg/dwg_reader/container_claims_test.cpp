@@ -96,7 +96,8 @@ Bytes ac21_pages_past_end_file() {
   for (std::int32_t id = 1; id <= 16; ++id) {
     const auto g = compute_page_buffer_size(kPage - 8, 1, kRsDataPageDataBytes).value();
     b.past_end(id, static_cast<std::int64_t>(g.buffer_size));
-    pages.push_back({.page_id = id, .decompressed_size = std::int64_t(kPage), .compressed_size = std::int64_t(kPage - 8)});
+    pages.push_back(
+        {.page_id = id, .decompressed_size = std::int64_t(kPage), .compressed_size = std::int64_t(kPage - 8)});
   }
   b.section("AcDb:Classes", 16 * kPage, kPage, 4, pages);
   b.end_inside_page_map();  // so that a conversion's strict read fails and a failsafe one follows
